@@ -1,0 +1,82 @@
+#include "scene_start.h"
+
+#include <stdint.h>
+#include <stdlib.h>
+
+#include "keyed_bmp.h"
+#include "ripple_sheets.h"
+#include "scene_state.h"
+#include "shell/settings.h"
+#include "shell/shell_state.h"
+
+SceneState scene;
+
+// Heap space for count records of recordBytes each, or null when it cannot be allocated or
+// is larger than a 32-bit program could ever hold.
+static void* AllocateArray(int count, size_t recordBytes) {
+  uint64_t bytes = static_cast<uint64_t>(count) * recordBytes;
+  if (bytes > INT32_MAX) return nullptr;
+  return malloc(bytes > 0 ? static_cast<size_t>(bytes) : 1);
+}
+
+static int LoadPicture(GLuint texture, const char* fileName, int size) {
+  char* path = DataFilePath(fileName);
+  if (path == nullptr) return 0;
+  int loaded = LoadKeyedBmpTexture(texture, path, size);
+  free(path);
+  return loaded;
+}
+
+static int LoadPictures() {
+  return LoadPicture(scene.backdropTexture, "background.bmp", settings.backdropSize) &&
+         LoadPicture(scene.overlayTexture, "background2.bmp", settings.overlaySize) &&
+         LoadPicture(scene.walkerTextures[0], "MUM1.bmp", settings.walkerSize) &&
+         LoadPicture(scene.walkerTextures[1], "MUM2.bmp", settings.walkerSize) &&
+         LoadPicture(scene.walkerTextures[2], "MUM3.bmp", settings.walkerSize) &&
+         LoadPicture(scene.walkerTextures[3], "MUM4.bmp", settings.walkerSize);
+}
+
+// A strip count below 1 draws each picture as one strip; a negative walker count means
+// no walkers.
+static int AllocateArrays() {
+  scene.stripCount = settings.stripCount < 1 ? 1 : settings.stripCount;
+  scene.walkerCount = settings.walkerCount < 0 ? 0 : settings.walkerCount;
+  scene.backdropVertices = static_cast<float*>(AllocateArray(scene.stripCount, 6 * 3 * sizeof(float)));
+  scene.overlayVertices = static_cast<float*>(AllocateArray(scene.stripCount, 6 * 3 * sizeof(float)));
+  scene.stripTexCoords = static_cast<float*>(AllocateArray(scene.stripCount, 6 * 2 * sizeof(float)));
+  scene.walkers = static_cast<Walker*>(AllocateArray(scene.walkerCount, sizeof(Walker)));
+  return scene.backdropVertices && scene.overlayVertices && scene.stripTexCoords && scene.walkers;
+}
+
+int StartScene() {
+  srand(GetTickCount());
+  if (!GetCursorPos(&scene.startCursor)) return 0;
+  ShowCursor(FALSE);
+  glGenTextures(1, &scene.backdropTexture);
+  glGenTextures(1, &scene.overlayTexture);
+  glGenTextures(4, scene.walkerTextures);
+  if (!LoadPictures()) return 0;
+  if (!AllocateArrays()) return 0;
+  for (int i = 0; i < scene.walkerCount; ++i) {
+    scene.walkers[i].x = 0;
+    scene.walkers[i].y = 0;
+    scene.walkers[i].heading = rand() % 4;
+  }
+  BuildSheets(scene.phase);
+  glColor4f(1, 1, 1, 1);
+  return 1;
+}
+
+void ReleaseScene() {
+  glDeleteTextures(1, &scene.backdropTexture);
+  glDeleteTextures(1, &scene.overlayTexture);
+  glDeleteTextures(4, scene.walkerTextures);
+  free(scene.backdropVertices);
+  free(scene.overlayVertices);
+  free(scene.stripTexCoords);
+  free(scene.walkers);
+  scene.backdropVertices = nullptr;
+  scene.overlayVertices = nullptr;
+  scene.stripTexCoords = nullptr;
+  scene.walkers = nullptr;
+}

@@ -1,0 +1,108 @@
+#include "saver_main.h"
+
+#include <stdlib.h>
+#include <string.h>
+
+#include "saver_window.h"
+#include "scene/frame_tick.h"
+#include "scene/scene_start.h"
+#include "settings.h"
+#include "shell_state.h"
+
+ShellState shell;
+
+static const char kOptionsText[] = "Edit Mirvane.ini to change options.";
+static const char kCaption[] = "Mirvane";
+
+LRESULT CALLBACK SaverWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_KEYDOWN) {
+    PostQuitMessage(0);
+  } else {
+    DefWindowProcA(window, message, wParam, lParam);
+  }
+  return 1;
+}
+
+char* ProgramDirectoryFrom(const char* commandLine) {
+  const char* start = commandLine[0] == '"' ? commandLine + 1 : commandLine;
+  const char* lastBackslash = strrchr(commandLine, '\\');
+  size_t length = lastBackslash != nullptr ? lastBackslash + 1 - start : 0;
+  char* directory = static_cast<char*>(malloc(length + 1));
+  if (directory == nullptr) return nullptr;
+  memcpy(directory, start, length);
+  directory[length] = '\0';
+  return directory;
+}
+
+// Takes one waiting message per turn and ticks whenever the queue is empty, until a key
+// press has posted the quit message or the tick asks to stop.
+static void RunLoop() {
+  MSG message;
+  for (;;) {
+    if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (message.message == WM_QUIT) return;
+      TranslateMessage(&message);
+      DispatchMessageA(&message);
+    } else if (!FrameTick()) {
+      return;
+    }
+  }
+}
+
+// Gives everything back in the reverse order of acquisition; each step is harmless on what
+// was never acquired.
+static void Shutdown() {
+  ShowCursor(TRUE);
+  ReleaseScene();
+  ReleaseGlContext();
+  ReleaseDC(shell.saverWindow, shell.saverDc);
+  ChangeDisplaySettingsA(nullptr, 0);
+  free(shell.programDirectory);
+  shell.programDirectory = nullptr;
+}
+
+static int RunSaver(HINSTANCE instance, int showCommand, const char* commandLine) {
+  shell.programDirectory = ProgramDirectoryFrom(commandLine);
+  if (shell.programDirectory == nullptr) return 0;
+  ReadSettings();
+
+  DEVMODEA request;
+  memset(&request, 0, sizeof request);
+  request.dmSize = 148;
+  request.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT;
+  request.dmPelsWidth = static_cast<DWORD>(settings.screenWidth);
+  request.dmPelsHeight = static_cast<DWORD>(settings.screenHeight);
+  if (ChangeDisplaySettingsA(&request, 0) != DISP_CHANGE_SUCCESSFUL) {
+    MessageBoxA(nullptr, "Error switching resolution", kCaption, MB_SYSTEMMODAL);
+    ChangeDisplaySettingsA(nullptr, 0);
+    free(shell.programDirectory);
+    shell.programDirectory = nullptr;
+    return 0;
+  }
+
+  shell.saverWindow =
+      CreateSaverWindow(settings.screenWidth, settings.screenHeight, SaverWindowProc, instance);
+  if (shell.saverWindow != nullptr) {
+    shell.saverDc = GetDC(shell.saverWindow);
+    ShowWindow(shell.saverWindow, showCommand);
+    SetWindowPos(shell.saverWindow, HWND_TOPMOST, 0, 0, settings.screenWidth,
+                 settings.screenHeight, 0);
+    if (StartScene()) RunLoop();
+  }
+  Shutdown();
+  return 1;
+}
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
+  shell.singleInstanceMutex = CreateMutexA(nullptr, TRUE, "Mirvane");
+  if (GetLastError() == ERROR_ALREADY_EXISTS) return 0;
+
+  // The first '/' anywhere, the program's own path included, picks the mode; a command line
+  // without one asks for the options message.
+  const char* commandLine = GetCommandLineA();
+  const char* slash = strchr(commandLine, '/');
+  char mode = slash != nullptr ? slash[1] : 'c';
+  if (mode == 's' || mode == 'S') return RunSaver(instance, showCommand, commandLine);
+  if (mode == 'c' || mode == 'C') MessageBoxA(shell.saverWindow, kOptionsText, kCaption, MB_SYSTEMMODAL);
+  return 0;
+}
