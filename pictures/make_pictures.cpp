@@ -25,23 +25,23 @@ struct Colour {
 };
 
 // Pixels are top row first in memory; the writer flips them to the file's bottom-up
-// order. `aspect` is how many drawing units one pixel spans vertically, so the walkers
+// order. `rowHeight` is how many drawing units one pixel spans vertically, so the walkers
 // can be drawn in screen proportions although the saver stretches them to twice their
 // height.
 struct Image {
   int width = 0;
   int height = 0;
-  double aspect = 1.0;
+  double rowHeight = 1.0;
   std::vector<Rgb> pixels;
 };
 
 const Rgb kClear = {0, 0, 0};
 
-Image MakeImage(int width, int height, double aspect) {
+Image MakeImage(int width, int height, double rowHeight) {
   Image image;
   image.width = width;
   image.height = height;
-  image.aspect = aspect;
+  image.rowHeight = rowHeight;
   image.pixels.assign(static_cast<size_t>(width) * height, kClear);
   return image;
 }
@@ -142,12 +142,12 @@ bool WriteBmp(const std::string& path, const Image& image) {
 
 // ---------------------------------------------------------------------------------------
 // Shapes for the walkers. A mask marks the pixels whose centre falls inside a shape,
-// measured in drawing units (x per pixel, y per pixel times the image's aspect).
+// measured in drawing units (x per pixel, y per pixel times the image's rowHeight).
 
 using Mask = std::vector<uint8_t>;
 
 double UnitX(int x) { return x + 0.5; }
-double UnitY(const Image& image, int y) { return (y + 0.5) * image.aspect; }
+double UnitY(const Image& image, int y) { return (y + 0.5) * image.rowHeight; }
 
 Mask EllipseMask(const Image& image, double cx, double cy, double rx, double ry) {
   Mask mask(image.pixels.size(), 0);
@@ -236,7 +236,7 @@ void Stamp(Image& image, const Mask& mask, Rgb colour, Outline outline) {
 // Sets one pixel by its position in drawing units, for eyes and other single-pixel marks.
 void Dot(Image& image, double ux, double uy, Rgb colour) {
   int x = static_cast<int>(std::floor(ux));
-  int y = static_cast<int>(std::floor(uy / image.aspect));
+  int y = static_cast<int>(std::floor(uy / image.rowHeight));
   if (x >= 0 && x < image.width && y >= 0 && y < image.height) At(image, x, y) = colour;
 }
 
@@ -245,7 +245,7 @@ void Dot(Image& image, double ux, double uy, Rgb colour) {
 // proportions, 32 wide by 64 tall, since the saver shows the 32x32 frame twice as tall as
 // it is wide.
 
-const double kWalkerAspect = 2.0;
+const double kWalkerRowHeight = 2.0;
 
 const Rgb kHood = {222, 58, 52};
 const Rgb kHoodShade = {172, 36, 48};
@@ -260,7 +260,7 @@ const Rgb kLegShade = {60, 132, 176};
 const Rgb kShoe = {150, 78, 44};
 const Rgb kShoeShade = {112, 56, 40};
 
-Image NewWalkerImage() { return MakeImage(32, 32, kWalkerAspect); }
+Image NewWalkerImage() { return MakeImage(32, 32, kWalkerRowHeight); }
 
 struct Point {
   double x, y;
