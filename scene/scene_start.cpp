@@ -6,6 +6,7 @@
 #include "keyed_bmp.h"
 #include "ripple_sheets.h"
 #include "scene_state.h"
+#include "walkers.h"
 #include "shell/settings.h"
 #include "shell/shell_state.h"
 
@@ -45,7 +46,12 @@ static int AllocateArrays() {
   scene.overlayVertices = static_cast<float*>(AllocateArray(scene.stripCount, 6 * 3 * sizeof(float)));
   scene.stripTexCoords = static_cast<float*>(AllocateArray(scene.stripCount, 6 * 2 * sizeof(float)));
   scene.walkers = static_cast<Walker*>(AllocateArray(scene.walkerCount, sizeof(Walker)));
-  return scene.backdropVertices && scene.overlayVertices && scene.stripTexCoords && scene.walkers;
+  if (!scene.backdropVertices || !scene.overlayVertices || !scene.stripTexCoords || !scene.walkers) {
+    return 0;
+  }
+  // Sized only once the walkers fit, so their count is known to be modest.
+  scene.sortTree = static_cast<int*>(AllocateArray(SortTreeEntries(scene.walkerCount), sizeof(int)));
+  return scene.sortTree != nullptr;
 }
 
 int StartScene() {
@@ -75,8 +81,10 @@ void ReleaseScene() {
   free(scene.overlayVertices);
   free(scene.stripTexCoords);
   free(scene.walkers);
+  free(scene.sortTree);
   scene.backdropVertices = nullptr;
   scene.overlayVertices = nullptr;
   scene.stripTexCoords = nullptr;
   scene.walkers = nullptr;
+  scene.sortTree = nullptr;
 }

@@ -20,6 +20,7 @@ struct SceneState {
   float* overlayVertices = nullptr;
   float* stripTexCoords = nullptr;    // stripCount x 6 pairs of (s, t), shared by both sheets
   Walker* walkers = nullptr;
+  int* sortTree = nullptr;            // SortWalkers' scratch, made with the walkers
   // The counts the arrays were made for: the settings' own, made usable.
   int stripCount = 0;
   int walkerCount = 0;
