@@ -72,7 +72,9 @@ static int RunSaver(HINSTANCE instance, int showCommand, const char* commandLine
   request.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT;
   request.dmPelsWidth = static_cast<DWORD>(settings.screenWidth);
   request.dmPelsHeight = static_cast<DWORD>(settings.screenHeight);
-  if (ChangeDisplaySettingsA(&request, 0) != DISP_CHANGE_SUCCESSFUL) {
+  // A full-screen change is temporary: Windows puts the stored mode back when the process
+  // ends, however it ends, so a crash or a kill cannot leave the desktop at this size.
+  if (ChangeDisplaySettingsA(&request, CDS_FULLSCREEN) != DISP_CHANGE_SUCCESSFUL) {
     MessageBoxA(nullptr, "Error switching resolution", kCaption, MB_SYSTEMMODAL);
     ChangeDisplaySettingsA(nullptr, 0);
     free(shell.programDirectory);

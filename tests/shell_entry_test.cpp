@@ -112,7 +112,7 @@ TEST_F(ShellRun, ARefusedDisplayModeIsReportedAndRestored) {
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(fake.calls, (std::vector<std::string>{
                             "CreateMutexA(null, 1, \"Mirvane\")",
-                            "ChangeDisplaySettingsA(1280x1024, fields 0x180000, size 148, 0)",
+                            "ChangeDisplaySettingsA(1280x1024, fields 0x180000, size 148, 4)",
                             "MessageBoxA(null, \"Error switching resolution\", \"Mirvane\", 0x1000)",
                             "ChangeDisplaySettingsA(null, 0)",
                         }));
@@ -226,7 +226,7 @@ TEST_F(ShellRun, ASaverRunSetsUpInOrderAndEndsWhenTheMouseMoves) {
   EXPECT_EQ(Run(), 1);
   EXPECT_EQ(fake.swaps, 4);
   ExpectInOrder({"CreateMutexA(null, 1, \"Mirvane\")",
-                 "ChangeDisplaySettingsA(640x480, fields 0x180000, size 148, 0)",
+                 "ChangeDisplaySettingsA(640x480, fields 0x180000, size 148, 4)",
                  "LoadIconA(32517)", "LoadCursorA(32512)",
                  "RegisterClassA(style 0x20, proc, extra 0 0, icon handle, cursor handle, brush null, menu null, \"Mirvane\")",
                  "CreateWindowExA(0x0, \"Mirvane\", \"Mirvane\", 0x80000000, 0, 0, 640, 480, null, null, null)",

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Reads the built Mirvane.scr back: a 32-bit GUI program that needs only Windows' own DLLs,
+# with its DPI-aware manifest and its version block embedded.
+set -u
+scr=${1:?usage: windows_build_test.sh path/to/Mirvane.scr}
+[ -f "$scr" ] || { echo "FAIL: $scr is missing (build it with scripts/build win32)"; exit 1; }
+failures=0
+check() {
+  if eval "$2"; then echo "ok: $1"; else echo "FAIL: $1"; failures=$((failures + 1)); fi
+}
+
+headers=$(i686-w64-mingw32-objdump -p "$scr")
+check "PE32 for i386" 'grep -q "file format pei-i386" <<<"$headers"'
+check "GUI subsystem" 'grep -Eq "^Subsystem[[:space:]]+00000002" <<<"$headers"'
+imports=$(grep 'DLL Name:' <<<"$headers" | awk '{print toupper($3)}' | sort | tr '\n' ' ')
+check "imports only system DLLs ($imports)" \
+  '[ -z "$(tr " " "\n" <<<"$imports" | grep -vxE "(GDI32|KERNEL32|MSVCRT|OPENGL32|USER32)\.DLL|")" ]'
+
+# Resource types 0x10 (version) and 0x18 (manifest), each with id 1.
+rsrc=$(sed -n '/The .rsrc Resource Directory section/,$p' <<<"$headers")
+check "a version resource" 'grep -q "Entry: ID: 0x000010" <<<"$rsrc"'
+check "a manifest resource" 'grep -q "Entry: ID: 0x000018" <<<"$rsrc"'
+check "manifest declares DPI awareness" 'strings "$scr" | grep -q "<dpiAware[^>]*>true</dpiAware>"'
+version=$(strings -el "$scr")
+check "version block names the file" 'grep -A1 -x FileDescription <<<"$version" | grep -qx "Mirvane screen saver"'
+check "version block gives the version" 'grep -A1 -x FileVersion <<<"$version" | grep -Eqx "[0-9]+\.[0-9]+\.[0-9]+"'
+check "original file name" 'grep -A1 -x OriginalFilename <<<"$version" | grep -qx "Mirvane.scr"'
+[ "$failures" -eq 0 ]
