@@ -10,7 +10,9 @@ namespace {
 
 class ShellRun : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { Restart(); }
+  // A new process's state, started as the screen-saver host starts the saver.
+  void Restart() {
     ResetProgramState();
     fake.commandLine = std::string("\"") + kRunDirectory + "Mirvane.scr\" /s";
   }
@@ -144,8 +146,7 @@ TEST_F(ShellRun, EachWindowAndContextFailureShowsItsOwnMessageThenShutsDown) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ResetProgramState();
-    fake.commandLine = "run\\Mirvane.scr /s";
+    Restart();
     c.script();
     EXPECT_EQ(Run(), 1);
     EXPECT_EQ(CallCount("MessageBoxA"), 1);
@@ -175,8 +176,7 @@ TEST_F(ShellRun, ALowColourDisplayAsksFirst) {
   EXPECT_EQ(CallCount("wglCreateContext"), 0);
   ExpectInOrder(kShutdown);
 
-  ResetProgramState();
-  fake.commandLine = "run\\Mirvane.scr /s";
+  Restart();
   fake.formatColourBits = 8;
   fake.yesNoAnswer = IDYES;
   fake.onSwap = [](int swap) {
@@ -255,8 +255,7 @@ TEST_F(ShellRun, ASceneThatCannotStartEndsTheRunQuietly) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ResetProgramState();
-    fake.commandLine = "run\\Mirvane.scr /s";
+    Restart();
     c.script();
     EXPECT_EQ(Run(), 1);
     EXPECT_EQ(CallCount("MessageBoxA"), 0);
