@@ -49,7 +49,6 @@ static int AllocateArrays() {
   if (!scene.backdropVertices || !scene.overlayVertices || !scene.stripTexCoords || !scene.walkers) {
     return 0;
   }
-  // Sized only once the walkers fit, so their count is known to be modest.
   scene.sortTree = static_cast<int*>(AllocateArray(SortTreeEntries(scene.walkerCount), sizeof(int)));
   return scene.sortTree != nullptr;
 }

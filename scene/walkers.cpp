@@ -1,5 +1,6 @@
 #include "walkers.h"
 
+#include <limits.h>
 #include <stdlib.h>
 
 #include "scene_state.h"
@@ -41,7 +42,12 @@ static int TreeLeaves(int count) {
   return leaves;
 }
 
-int SortTreeEntries(int count) { return count > 0 ? 2 * TreeLeaves(count) : 0; }
+// A count beyond any tree a 32-bit program could hold asks for more than can be allocated.
+int SortTreeEntries(int count) {
+  if (count <= 0) return 0;
+  if (count > (1 << 29)) return INT_MAX;
+  return 2 * TreeLeaves(count);
+}
 
 static int Winner(const Walker* walkers, int a, int b) {
   if (a < 0) return b;

@@ -49,7 +49,8 @@ std::string BmpBytes(int size, const std::function<unsigned(int x, int y)>& colo
   PutLittleEndian(out, pixelBytes, 4);
   PutLittleEndian(out, 2835, 4);
   PutLittleEndian(out, 2835, 4);
-  PutLittleEndian(out, 0, 8);
+  PutLittleEndian(out, 0, 4);  // palette colours
+  PutLittleEndian(out, 0, 4);  // important colours
   for (int y = 0; y < size; ++y) {
     for (int x = 0; x < size; ++x) {
       unsigned rgb = colourAt(x, y);
