@@ -49,7 +49,7 @@ static int AllocateArrays() {
   if (!scene.backdropVertices || !scene.overlayVertices || !scene.stripTexCoords || !scene.walkers) {
     return 0;
   }
-  scene.sortTree = static_cast<int*>(AllocateArray(SortTreeEntries(scene.walkerCount), sizeof(int)));
+  scene.sortTree = static_cast<SortNode*>(AllocateArray(SortTreeEntries(scene.walkerCount), sizeof(SortNode)));
   return scene.sortTree != nullptr;
 }
 

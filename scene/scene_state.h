@@ -12,6 +12,12 @@ struct Walker {
   float y;
 };
 
+// One entry of SortWalkers' tournament tree: the winning walker of a subtree and its height.
+struct SortNode {
+  float y;
+  int position;
+};
+
 struct SceneState {
   GLuint backdropTexture = 0;
   GLuint overlayTexture = 0;
@@ -20,7 +26,7 @@ struct SceneState {
   float* overlayVertices = nullptr;
   float* stripTexCoords = nullptr;    // stripCount x 6 pairs of (s, t), shared by both sheets
   Walker* walkers = nullptr;
-  int* sortTree = nullptr;            // SortWalkers' scratch, made with the walkers
+  SortNode* sortTree = nullptr;       // SortWalkers' scratch, made with the walkers
   // The counts the arrays were made for: the settings' own, made usable.
   int stripCount = 0;
   int walkerCount = 0;

@@ -1,7 +1,10 @@
 #include "walkers.h"
 
 #include <limits.h>
+#include <math.h>
+#include <stdint.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include "scene_state.h"
 
@@ -33,8 +36,12 @@ void MoveWalkers(int n) {
 // SortWalkers is the selection sort "for each place i, swap in the first highest walker of
 // i..end", whose unstable swaps decide where equal heights end up and so the order of the
 // walkers' later random draws. A tournament tree finds that first highest walker in
-// log n steps instead of n: each node holds the winning position of its subtree, the
-// higher walker or, at equal height, the earlier position; placed positions hold -1.
+// log n steps instead of n: each node holds the winner of its subtree with its height.
+// A left subtree holds only earlier positions than its sibling, so letting the left win
+// ties picks the earliest of equal heights, as the selection sort does. Placed positions
+// and the padding past the last walker are empty nodes that lose to every height.
+
+static const SortNode kEmptyNode = {-INFINITY, -1};
 
 static int TreeLeaves(int count) {
   int leaves = 1;
@@ -49,37 +56,64 @@ int SortTreeEntries(int count) {
   return 2 * TreeLeaves(count);
 }
 
-static int Winner(const Walker* walkers, int a, int b) {
-  if (a < 0) return b;
-  if (b < 0) return a;
-  if (walkers[a].y < walkers[b].y) return b;
-  if (walkers[b].y < walkers[a].y) return a;
-  return a < b ? a : b;
+// The heights are as unpredictable as the path, so nodes are chosen by a mask, not a branch.
+static uint64_t Pick(uint64_t keep, uint64_t take, bool takeIt) {
+  uint64_t mask = 0 - static_cast<uint64_t>(takeIt);
+  return (keep & ~mask) | (take & mask);
 }
 
-static void Replay(int* tree, const Walker* walkers, int node) {
-  for (node /= 2; node >= 1; node /= 2) {
-    tree[node] = Winner(walkers, tree[2 * node], tree[2 * node + 1]);
+static SortNode Winner(SortNode left, SortNode right) {
+  uint64_t l, r;
+  memcpy(&l, &left, sizeof l);
+  memcpy(&r, &right, sizeof r);
+  uint64_t won = Pick(l, r, left.y < right.y);
+  SortNode winner;
+  memcpy(&winner, &won, sizeof winner);
+  return winner;
+}
+
+static uint64_t Bits(SortNode node) {
+  uint64_t bits;
+  memcpy(&bits, &node, sizeof bits);
+  return bits;
+}
+
+// Plays a changed leaf's matches again toward the root, carrying the winner along, and
+// stops at the first match whose result is as it was: every match above it is unchanged.
+static void Replay(SortNode* tree, int leaf) {
+  SortNode current = tree[leaf];
+  for (int node = leaf; node > 1; node /= 2) {
+    SortNode sibling = tree[node ^ 1];
+    bool currentIsRight = node & 1;
+    bool siblingWins = (sibling.y > current.y) | (currentIsRight & (sibling.y == current.y));
+    uint64_t won = Pick(Bits(current), Bits(sibling), siblingWins);
+    if (Bits(tree[node / 2]) == won) return;
+    memcpy(&tree[node / 2], &won, sizeof won);
+    memcpy(&current, &won, sizeof won);
   }
 }
 
+// Each place takes the tournament's winner. The walker it displaces moves to the winner's
+// old place, whose leaf is replayed first; emptying the placed leaf then mends every match
+// both paths share.
 void SortWalkers() {
   int count = scene.walkerCount;
   if (count < 2) return;
   Walker* walkers = scene.walkers;
-  int* tree = scene.sortTree;
+  SortNode* tree = scene.sortTree;
   int leaves = TreeLeaves(count);
-  for (int i = 0; i < leaves; ++i) tree[leaves + i] = i < count ? i : -1;
-  for (int node = leaves - 1; node >= 1; --node) {
-    tree[node] = Winner(walkers, tree[2 * node], tree[2 * node + 1]);
-  }
+  for (int i = 0; i < leaves; ++i) tree[leaves + i] = i < count ? SortNode{walkers[i].y, i} : kEmptyNode;
+  for (int node = leaves - 1; node >= 1; --node) tree[node] = Winner(tree[2 * node], tree[2 * node + 1]);
   for (int i = 0; i < count; ++i) {
-    int best = tree[1];
+    int best = tree[1].position;
     Walker held = walkers[i];
     walkers[i] = walkers[best];
     walkers[best] = held;
-    tree[leaves + i] = -1;
-    Replay(tree, walkers, leaves + i);
-    if (best != i) Replay(tree, walkers, leaves + best);
+    if (best != i) {
+      tree[leaves + best].y = walkers[best].y;
+      Replay(tree, leaves + best);
+    }
+    tree[leaves + i] = kEmptyNode;
+    Replay(tree, leaves + i);
   }
 }

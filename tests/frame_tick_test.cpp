@@ -31,7 +31,7 @@ class FrameTickTest : public ::testing::Test {
 
   void UseWalkers(const std::vector<Walker>& w) {
     walkers = w;
-    sortTree.assign(SortTreeEntries(static_cast<int>(w.size())), 0);
+    sortTree.assign(SortTreeEntries(static_cast<int>(w.size())), SortNode{0, 0});
     scene.walkers = walkers.data();
     scene.sortTree = sortTree.data();
     scene.walkerCount = static_cast<int>(walkers.size());
@@ -50,7 +50,7 @@ class FrameTickTest : public ::testing::Test {
   float overlay[2 * 18] = {};
   float texCoords[2 * 12] = {};
   std::vector<Walker> walkers;
-  std::vector<int> sortTree;
+  std::vector<SortNode> sortTree;
 };
 
 TEST_F(FrameTickTest, TheCursorMayWanderFivePixelsFromWhereItStartedOnEachAxis) {

@@ -35,8 +35,8 @@ class Walkers : public ::testing::Test {
   void UseWalkers(const std::vector<Walker>& w) {
     ExpectScratchKeptInBounds();
     walkers = w;
-    sortTree.assign(SortTreeEntries(static_cast<int>(w.size())), -7);
-    sortTree.resize(sortTree.size() + 4, kGuard);
+    sortTree.assign(SortTreeEntries(static_cast<int>(w.size())), SortNode{-7, -7});
+    sortTree.resize(sortTree.size() + 4, SortNode{0, kGuard});
     scene.walkers = walkers.data();
     scene.sortTree = sortTree.data();
     scene.walkerCount = static_cast<int>(walkers.size());
@@ -44,12 +44,12 @@ class Walkers : public ::testing::Test {
 
   void ExpectScratchKeptInBounds() {
     for (size_t i = sortTree.size() >= 4 ? sortTree.size() - 4 : 0; i < sortTree.size(); ++i) {
-      EXPECT_EQ(sortTree[i], kGuard) << walkers.size() << " walkers";
+      EXPECT_EQ(sortTree[i].position, kGuard) << walkers.size() << " walkers";
     }
   }
   static constexpr int kGuard = 0x5EED;
   std::vector<Walker> walkers;
-  std::vector<int> sortTree;
+  std::vector<SortNode> sortTree;
 };
 
 // The next values rand() will give after srand(seed), without disturbing the test: the
@@ -237,6 +237,20 @@ TEST_F(Walkers, SortingGivesExactlyTheSelectionSortsOrderTiesIncluded) {
     ReferenceSort(expected);
     SortWalkers();
     ASSERT_EQ(walkers, expected) << "again, round " << round;
+  }
+  // Deep trees, with many ties, as a crowd stands after a tick of small moves.
+  for (int count : {1000, 4097}) {
+    std::vector<Walker> before;
+    for (int i = 0; i < count; ++i) before.push_back({i % 4, static_cast<float>(i), fewHeights[random() % 7]});
+    for (int tick = 0; tick < 3; ++tick) {
+      std::vector<Walker> expected = before;
+      ReferenceSort(expected);
+      UseWalkers(before);
+      SortWalkers();
+      ASSERT_EQ(walkers, expected) << count << " walkers, tick " << tick;
+      before = walkers;
+      for (Walker& w : before) w.y += (random() % 3 == 0) ? 0.5f : 0.0f;
+    }
   }
 }
 
