@@ -17,9 +17,12 @@ static const char kCaption[] = "Mirvane";
 LRESULT CALLBACK SaverWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_KEYDOWN) {
     PostQuitMessage(0);
-  } else {
-    DefWindowProcA(window, message, wParam, lParam);
+    return 1;
   }
+  DefWindowProcA(window, message, wParam, lParam);
+  // A window closed by the system (Alt+F4 reaches it as a system key) ends the run too,
+  // rather than leaving the saver running unseen with the display switched.
+  if (message == WM_DESTROY) PostQuitMessage(0);
   return 1;
 }
 

@@ -2,7 +2,8 @@
 
 #include "host.h"
 
-// Turns a key press into the end of the run; everything else gets the default handling.
+// Turns a key press, or the window being destroyed, into the end of the run; everything
+// gets the default handling but the key press.
 LRESULT CALLBACK SaverWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The directory part of a command line that starts with the program's path, quoted or

@@ -214,6 +214,18 @@ TEST_F(ShellRun, AKeyPressEndsTheLoopAfterWhatIsQueuedWithNoTickBetween) {
                           "ChangeDisplaySettingsA(null, 0)"}));
 }
 
+TEST_F(ShellRun, AWindowClosedByTheSystemEndsTheRun) {
+  WriteRunFiles("800\n600\n4\n4\n4\n3\n5\n");
+  fake.onSwap = [](int swap) {
+    if (swap == 2) QueueMessage(WM_DESTROY);
+  };
+  EXPECT_EQ(Run(), 1);
+  EXPECT_EQ(fake.swaps, 2);
+  ExpectInOrder({"DispatchMessageA(0x2)", "DefWindowProcA(handle, 0x2)", "PostQuitMessage(0)",
+                 "PeekMessageA -> 0x12"});
+  ExpectInOrder(kShutdown);
+}
+
 TEST_F(ShellRun, ASaverRunSetsUpInOrderAndEndsWhenTheMouseMoves) {
   WriteRunFiles("640\n480\n4\n4\n4\n3\n5\n");
   fake.onSwap = [](int swap) {
