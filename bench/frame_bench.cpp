@@ -93,7 +93,7 @@ void BM_Frame(benchmark::State& state, int strips, int walkers) {
     }
     fake.calls.clear();
   }
-  Report(state, StopCountingHeap());
+  Report(state, StopCountingHeap().allocations);
 }
 BENCHMARK_CAPTURE(BM_Frame, defaults, -1, -1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Frame, walkers_10000, -1, 10000)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -115,7 +115,7 @@ void BM_EmptyFrame(benchmark::State& state) {
     SwapBuffers(shell.saverDc);
     fake.calls.clear();
   }
-  Report(state, StopCountingHeap());
+  Report(state, StopCountingHeap().allocations);
 }
 BENCHMARK(BM_EmptyFrame)->UseRealTime()->Unit(benchmark::kMillisecond);
 
