@@ -76,8 +76,11 @@ static int RunSaver(HINSTANCE instance, int showCommand, const char* commandLine
   request.dmPelsWidth = static_cast<DWORD>(settings.screenWidth);
   request.dmPelsHeight = static_cast<DWORD>(settings.screenHeight);
   // A full-screen change is temporary: Windows puts the stored mode back when the process
-  // ends, however it ends, so a crash or a kill cannot leave the desktop at this size.
-  if (ChangeDisplaySettingsA(&request, CDS_FULLSCREEN) != DISP_CHANGE_SUCCESSFUL) {
+  // ends, however it ends, so a crash or a kill cannot leave the desktop at this size. A
+  // width or height below 1 is refused here: a display may read 0 as "keep the current
+  // size" and take it, leaving the saver running in a window of no size.
+  bool usable = settings.screenWidth >= 1 && settings.screenHeight >= 1;
+  if (!usable || ChangeDisplaySettingsA(&request, CDS_FULLSCREEN) != DISP_CHANGE_SUCCESSFUL) {
     MessageBoxA(nullptr, "Error switching resolution", kCaption, MB_SYSTEMMODAL);
     ChangeDisplaySettingsA(nullptr, 0);
     free(shell.programDirectory);

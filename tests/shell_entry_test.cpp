@@ -121,6 +121,20 @@ TEST_F(ShellRun, ARefusedDisplayModeIsReportedAndRestored) {
   EXPECT_EQ(shell.programDirectory, nullptr);
 }
 
+TEST_F(ShellRun, ASizeBelowOneIsRefusedWithoutAsking) {
+  for (const char* size : {"0\n0\n", "0\n600\n", "800\n0\n", " -5\n600\n"}) {
+    SCOPED_TRACE(size);
+    Restart();
+    WriteRunFiles(size);
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(fake.calls, (std::vector<std::string>{
+                              "CreateMutexA(null, 1, \"Mirvane\")",
+                              "MessageBoxA(null, \"Error switching resolution\", \"Mirvane\", 0x1000)",
+                              "ChangeDisplaySettingsA(null, 0)",
+                          }));
+  }
+}
+
 TEST_F(ShellRun, EachWindowAndContextFailureShowsItsOwnMessageThenShutsDown) {
   struct Case {
     const char* name;
