@@ -93,6 +93,11 @@ void Window(DWORD waitMs) {
   GetWindowRect(window, &rect);
   DWORD style = static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE));
   DWORD exStyle = static_cast<DWORD>(GetWindowLongA(window, GWL_EXSTYLE));
+  // A saver that ends while it is read leaves nothing true to report.
+  if (!IsWindow(window)) {
+    Put("window", "none");
+    return;
+  }
   Put("window", "present");
   Put("window.title", TextOf(window));
   Put("window.origin", Format("%ld,%ld", rect.left, rect.top));
