@@ -297,6 +297,23 @@ e2e_not_black() {
   awk -v a="$1" 'BEGIN { split(a, x, " "); exit !(x[1] + x[2] + x[3] >= 24) }'
 }
 
+# e2e_expect_screen LABEL SHOT [R G B]: nine regions over the saver's screen (E2E_SCREEN_W
+# by E2E_SCREEN_H), at its edges and in its middle, are each of the colour given (within
+# 24 a channel) or, with none given, lit.
+e2e_expect_screen() {
+  local label=$1 shot=$2 want=${3:-} region x y colour
+  for region in 2,2 50,2 97,2 2,50 50,50 97,50 2,97 50,97 97,97; do
+    x=$(( (E2E_SCREEN_W - 24) * ${region%,*} / 100 ))
+    y=$(( (E2E_SCREEN_H - 24) * ${region#*,} / 100 ))
+    colour=$(e2e_colour "$shot" 24 24 "$x" "$y")
+    if [ -n "$want" ]; then
+      e2e_check "$label: $want at $x,$y ($colour)" e2e_near "$colour" "$want" 24
+    else
+      e2e_check "$label: lit at $x,$y ($colour)" e2e_not_black "$colour"
+    fi
+  done
+}
+
 # e2e_wait_drawn SECONDS [R G B]: polls screenshots until the saver's first frames are on
 # screen: the middle of its screen shows the colour given (within 40 a channel), or, with
 # none given, is lit and no longer the Wine desktop's own colour. Sets DRAWN_SHOT and

@@ -70,19 +70,7 @@ expect_run() {
   e2e_wait_drawn 20 "$want" || e2e_fail "$label: nothing drawn within 20 s"
   sleep 1.5
   e2e_check "$label: still running 1.5 s after the first frame" e2e_running "$SAVER_PID"
-  local shot region x y lit
-  shot=$(e2e_shot "row$row")
-  # Nine regions over the whole screen, at its edges and in its middle.
-  for region in 2,2 50,2 97,2 2,50 50,50 97,50 2,97 50,97 97,97; do
-    x=$(( (E2E_SCREEN_W - 24) * ${region%,*} / 100 ))
-    y=$(( (E2E_SCREEN_H - 24) * ${region#*,} / 100 ))
-    lit=$(e2e_colour "$shot" 24 24 "$x" "$y")
-    if [ -n "$want" ]; then
-      e2e_check "$label: $colour at $x,$y ($lit)" e2e_near "$lit" "$want" 24
-    else
-      e2e_check "$label: lit at $x,$y ($lit)" e2e_not_black "$lit"
-    fi
-  done
+  e2e_expect_screen "$label" "$(e2e_shot "row$row")" "$want"
   e2e_key "$ending"
   e2e_expect_exit "$label: exit code after $ending" "$SAVER_PID" 20 1
 }

@@ -14,6 +14,8 @@ set(MIRVANE_E2E_CASES
   spaced_path        # an install folder with a space in its name
   backdrop_and_walkers  # the first frames: the backdrop everywhere, walkers leaving the centre
   overlay_fade       # the overlay's eight-second fade in and out
+  fault_cases        # odd settings files and pictures, Alt+F4: no crash, the right exit code
+  package            # the ZIP's files, and the saver run from the unpacked folder
 )
 
 foreach(case IN LISTS MIRVANE_E2E_CASES)
@@ -21,7 +23,7 @@ foreach(case IN LISTS MIRVANE_E2E_CASES)
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/${case}.sh)
   set_tests_properties(e2e.${case} PROPERTIES
     RESOURCE_LOCK wine
-    # Seconds: the slowest case runs about 25; a fresh prefix adds its set-up to the first.
+    # Seconds: the slowest case runs about 40; a fresh prefix adds its set-up to the first.
     TIMEOUT 240
     # Without the Windows build the case is not run, and CTest says which file is missing.
     REQUIRED_FILES "${MIRVANE_WIN32_DIR}/Mirvane.scr;${MIRVANE_WIN32_DIR}/tests/e2e/probe.exe"
@@ -29,4 +31,3 @@ foreach(case IN LISTS MIRVANE_E2E_CASES)
     ENVIRONMENT "MIRVANE_ROOT=${CMAKE_SOURCE_DIR};MIRVANE_WIN32_DIR=${MIRVANE_WIN32_DIR};E2E_OUT=${CMAKE_BINARY_DIR}/e2e/${case}"
     LABELS e2e)
 endforeach()
-include(${CMAKE_CURRENT_LIST_DIR}/faults.cmake)

@@ -14,12 +14,8 @@ e2e_wait_window 30 || e2e_die "no visible window of class Mirvane"
 e2e_wait_drawn 20 || e2e_fail "nothing drawn within 20 s"
 e2e_probe sleep 1500
 e2e_check "still running 1.5 s after the first frame" e2e_running "$SAVER_PID"
-shot=$(e2e_shot running)
 # The default backdrop is dark in places but nowhere black: every part of the screen is lit.
-for region in 0,0 380,0 760,0 0,280 380,280 760,280 0,560 380,560 760,560; do
-  colour=$(e2e_colour "$shot" 40 40 "${region%,*}" "${region#*,}")
-  e2e_check "region at $region lit ($colour)" e2e_not_black "$colour"
-done
+e2e_expect_screen "the screen" "$(e2e_shot running)"
 
 e2e_key space
 e2e_expect_exit "exit code after a key press" "$SAVER_PID" 15 1
