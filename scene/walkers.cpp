@@ -56,27 +56,22 @@ int SortTreeEntries(int count) {
   return 2 * TreeLeaves(count);
 }
 
-// The heights are as unpredictable as the path, so nodes are chosen by a mask, not a branch.
-static uint64_t Pick(uint64_t keep, uint64_t take, bool takeIt) {
-  uint64_t mask = 0 - static_cast<uint64_t>(takeIt);
-  return (keep & ~mask) | (take & mask);
-}
-
-static SortNode Winner(SortNode left, SortNode right) {
-  uint64_t l, r;
-  memcpy(&l, &left, sizeof l);
-  memcpy(&r, &right, sizeof r);
-  uint64_t won = Pick(l, r, left.y < right.y);
-  SortNode winner;
-  memcpy(&winner, &won, sizeof winner);
-  return winner;
-}
-
 static uint64_t Bits(SortNode node) {
   uint64_t bits;
   memcpy(&bits, &node, sizeof bits);
   return bits;
 }
+
+// The heights are as unpredictable as the path, so nodes are chosen by a mask, not a branch.
+static SortNode Pick(SortNode keep, SortNode take, bool takeIt) {
+  uint64_t mask = 0 - static_cast<uint64_t>(takeIt);
+  uint64_t bits = (Bits(keep) & ~mask) | (Bits(take) & mask);
+  SortNode picked;
+  memcpy(&picked, &bits, sizeof picked);
+  return picked;
+}
+
+static SortNode Winner(SortNode left, SortNode right) { return Pick(left, right, left.y < right.y); }
 
 // Plays a changed leaf's matches again toward the root, carrying the winner along, and
 // stops at the first match whose result is as it was: every match above it is unchanged.
@@ -86,10 +81,9 @@ static void Replay(SortNode* tree, int leaf) {
     SortNode sibling = tree[node ^ 1];
     bool currentIsRight = node & 1;
     bool siblingWins = (sibling.y > current.y) | (currentIsRight & (sibling.y == current.y));
-    uint64_t won = Pick(Bits(current), Bits(sibling), siblingWins);
-    if (Bits(tree[node / 2]) == won) return;
-    memcpy(&tree[node / 2], &won, sizeof won);
-    memcpy(&current, &won, sizeof won);
+    current = Pick(current, sibling, siblingWins);
+    if (Bits(tree[node / 2]) == Bits(current)) return;
+    tree[node / 2] = current;
   }
 }
 
