@@ -109,7 +109,6 @@ struct WNDCLASSA {
 #define WM_KEYDOWN 0x0100u
 #define WM_CHAR 0x0102u
 #define WM_SYSKEYDOWN 0x0104u
-#define WM_MOUSEMOVE 0x0200u
 #define WM_LBUTTONDOWN 0x0201u
 
 LPSTR GetCommandLineA();
