@@ -10,7 +10,7 @@ static const DWORD kStepMs = 16;
 static const int kWalkCycleTop = 50;
 static const double kFadePerStep = 0.002;
 
-static int CursorStayed() {
+int CursorStayedPut() {
   POINT p;
   if (!GetCursorPos(&p)) return 0;
   LONG dx = p.x - scene.startCursor.x;
@@ -55,13 +55,17 @@ static void AdvanceClocks(int steps) {
   }
 }
 
-int FrameTick() {
-  if (!CursorStayed()) return 0;
+void AdvanceFrame() {
   int steps = MeasureSteps();
   AdvanceClocks(steps);
   BuildSheets(scene.phase);
   MoveWalkers(steps);
   SortWalkers();
   DrawFrame();
+}
+
+int FrameTick() {
+  if (!CursorStayedPut()) return 0;
+  AdvanceFrame();
   return 1;
 }

@@ -9,8 +9,6 @@
 #include "settings.h"
 #include "shell_state.h"
 
-ShellState shell;
-
 static const char kOptionsText[] = "Edit Mirvane.ini to change options.";
 static const char kCaption[] = "Mirvane";
 

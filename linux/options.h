@@ -1,0 +1,33 @@
+// The Linux program's command line: which window it draws into and how it runs there.
+#pragma once
+
+#include <stdio.h>
+
+enum RunMode {
+  RunModeWindow,      // a window of its own, ended by q, Esc or the close button
+  RunModeFullscreen,  // a window of its own over the whole screen, ended as the Windows saver ends
+  RunModeRoot,        // the window a screen-saver daemon names, or the root window
+  RunModeWindowId,    // a window named on the command line
+};
+
+struct Options {
+  int mode = RunModeWindow;
+  unsigned long windowId = 0;  // for RunModeRoot and RunModeWindowId; 0 in root mode: the real root
+  long delayUs = 20000;        // target frame period
+  int walkersGiven = 0;
+  int walkers = 0;
+  int stripsGiven = 0;
+  int strips = 0;
+  int showFps = 0;
+  const char* dataDirectory = nullptr;  // null: the installed data folder
+  int help = 0;
+};
+
+// Reads argv (options take one or two dashes). `screensaverWindow` is the daemon's
+// XSCREENSAVER_WINDOW, or null. Returns 0 on an unknown option, a missing value or a value
+// that is not a number, with a one-line reason in `error`.
+int ReadOptions(int argc, char** argv, const char* screensaverWindow, Options* options,
+                char* error, size_t errorSize);
+
+// Names every option, for -help and after a bad command line.
+void PrintUsage(FILE* out);

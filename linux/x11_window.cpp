@@ -1,0 +1,253 @@
+#include "x11_window.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include "shell/gl_state.h"
+#include "shell/host_x11.h"
+
+static const int kOwnWidth = 1280;
+static const int kOwnHeight = 720;
+
+// X errors arrive after the call that caused them. One naming our window means it is gone;
+// the rest are not the program's concern once it runs.
+static int OnXError(Display*, XErrorEvent* event) {
+  if (event->resourceid == x11.window || event->resourceid == x11.pixmap) x11.windowGone = 1;
+  return 0;
+}
+
+// The connection itself is lost (the X server ended): nothing can be released any more.
+static int OnXIoError(Display*) {
+  fprintf(stderr, "mirvane: lost the connection to the X server\n");
+  _exit(1);
+}
+
+int OpenDisplay(char* error, size_t errorSize) {
+  const char* name = getenv("DISPLAY");
+  if (name == nullptr || *name == '\0') {
+    snprintf(error, errorSize, "no X display: DISPLAY is not set");
+    return 0;
+  }
+  x11.display = XOpenDisplay(name);
+  if (x11.display == nullptr) {
+    snprintf(error, errorSize, "cannot open the X display '%s'", name);
+    return 0;
+  }
+  XSetErrorHandler(OnXError);
+  XSetIOErrorHandler(OnXIoError);
+  int errorBase, eventBase;
+  if (!glXQueryExtension(x11.display, &errorBase, &eventBase)) {
+    snprintf(error, errorSize, "the X display '%s' has no GLX extension, so no OpenGL", name);
+    return 0;
+  }
+  return 1;
+}
+
+static Cursor MakeBlankCursor(Window window) {
+  static const char noBits[8] = {0};
+  Pixmap empty = XCreateBitmapFromData(x11.display, window, noBits, 8, 8);
+  XColor black;
+  memset(&black, 0, sizeof black);
+  Cursor cursor = XCreatePixmapCursor(x11.display, empty, empty, &black, &black, 0, 0);
+  XFreePixmap(x11.display, empty);
+  return cursor;
+}
+
+// Asks a window manager, if there is one, for no frame and the whole screen.
+static void AskForFullscreen(Window window) {
+  Atom state = XInternAtom(x11.display, "_NET_WM_STATE", False);
+  Atom fullscreen = XInternAtom(x11.display, "_NET_WM_STATE_FULLSCREEN", False);
+  XChangeProperty(x11.display, window, state, XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(&fullscreen), 1);
+}
+
+int MakeOwnWindow(int fullscreen, char* error, size_t errorSize) {
+  Display* d = x11.display;
+  int screen = DefaultScreen(d);
+  int attributes[] = {GLX_RGBA, GLX_RED_SIZE, 1, GLX_GREEN_SIZE, 1, GLX_BLUE_SIZE, 1,
+                      GLX_DEPTH_SIZE, 1, None};
+  XVisualInfo* visual = glXChooseVisual(d, screen, attributes);
+  if (visual == nullptr) {
+    snprintf(error, errorSize, "the X display has no visual OpenGL can draw with");
+    return 0;
+  }
+  Window root = RootWindow(d, screen);
+  XSetWindowAttributes set;
+  memset(&set, 0, sizeof set);
+  set.colormap = XCreateColormap(d, root, visual->visual, AllocNone);
+  set.background_pixel = BlackPixel(d, screen);
+  set.border_pixel = 0;
+  set.event_mask = StructureNotifyMask | KeyPressMask;
+  int width = fullscreen ? DisplayWidth(d, screen) : kOwnWidth;
+  int height = fullscreen ? DisplayHeight(d, screen) : kOwnHeight;
+  Window window = XCreateWindow(d, root, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
+                                visual->depth, InputOutput, visual->visual,
+                                CWColormap | CWBackPixel | CWBorderPixel | CWEventMask, &set);
+  XFree(visual);
+  XStoreName(d, window, "Mirvane");
+  Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
+  XChangeProperty(d, window, XInternAtom(d, "_NET_WM_NAME", False), utf8, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>("Mirvane"), 7);
+  Atom deleteWindow = XInternAtom(d, "WM_DELETE_WINDOW", False);
+  XSetWMProtocols(d, window, &deleteWindow, 1);
+  if (fullscreen) {
+    AskForFullscreen(window);
+    x11.blankCursor = MakeBlankCursor(window);
+    x11.hideCursor = 1;
+  }
+  XMapRaised(d, window);
+  x11.window = window;
+  x11.ownWindow = 1;
+  x11.width = width;
+  x11.height = height;
+  if (fullscreen) {
+    // Without a window manager nothing gives a new window the keyboard.
+    XEvent event;
+    XWindowEvent(d, window, StructureNotifyMask, &event);
+    while (event.type != MapNotify) XWindowEvent(d, window, StructureNotifyMask, &event);
+    XSetInputFocus(d, window, RevertToParent, CurrentTime);
+  }
+  return 1;
+}
+
+int UseGivenWindow(unsigned long id, char* error, size_t errorSize) {
+  Display* d = x11.display;
+  Window window = id != 0 ? static_cast<Window>(id) : DefaultRootWindow(d);
+  x11.window = window;
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(d, window, &attributes)) {
+    snprintf(error, errorSize, "there is no window 0x%lx on this display", id);
+    return 0;
+  }
+  // Only the window's fate and size: keys and the mouse are the daemon's.
+  XSelectInput(d, window, StructureNotifyMask);
+  x11.width = attributes.width;
+  x11.height = attributes.height;
+  return 1;
+}
+
+// The off-screen picture at the window's size, made current.
+static int MakeOffscreen(int width, int height) {
+  Display* d = x11.display;
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(d, x11.window, &attributes)) return 0;
+  Pixmap pixmap = XCreatePixmap(d, x11.window, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                                static_cast<unsigned>(attributes.depth));
+  GLXPixmap glxPixmap = glXCreateGLXPixmap(d, x11.visual, pixmap);
+  if (!glXMakeCurrent(d, glxPixmap, x11.context)) {
+    glXDestroyGLXPixmap(d, glxPixmap);
+    XFreePixmap(d, pixmap);
+    return 0;
+  }
+  if (x11.glxPixmap) glXDestroyGLXPixmap(d, x11.glxPixmap);
+  if (x11.pixmap) XFreePixmap(d, x11.pixmap);
+  x11.pixmap = pixmap;
+  x11.glxPixmap = glxPixmap;
+  x11.width = width;
+  x11.height = height;
+  return 1;
+}
+
+int MakeGlContext(char* error, size_t errorSize) {
+  Display* d = x11.display;
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(d, x11.window, &attributes)) {
+    snprintf(error, errorSize, "the window 0x%lx went away", x11.window);
+    return 0;
+  }
+  XVisualInfo wanted;
+  memset(&wanted, 0, sizeof wanted);
+  wanted.visualid = XVisualIDFromVisual(attributes.visual);
+  int found = 0;
+  x11.visual = XGetVisualInfo(d, VisualIDMask, &wanted, &found);
+  int usesGl = 0;
+  if (x11.visual == nullptr || glXGetConfig(d, x11.visual, GLX_USE_GL, &usesGl) != 0 || !usesGl) {
+    snprintf(error, errorSize, "the visual 0x%lx of window 0x%lx cannot be drawn with OpenGL",
+             static_cast<unsigned long>(wanted.visualid), x11.window);
+    return 0;
+  }
+  x11.context = glXCreateContext(d, x11.visual, nullptr, True);
+  if (x11.context == nullptr) {
+    snprintf(error, errorSize, "no OpenGL context for the visual 0x%lx", static_cast<unsigned long>(wanted.visualid));
+    return 0;
+  }
+  if (!MakeOffscreen(attributes.width, attributes.height)) {
+    snprintf(error, errorSize, "no off-screen OpenGL picture of %dx%d", attributes.width, attributes.height);
+    return 0;
+  }
+  // A double-buffered visual still draws straight into the picture that is copied out.
+  int doubleBuffered = 0;
+  glXGetConfig(d, x11.visual, GLX_DOUBLEBUFFER, &doubleBuffered);
+  if (doubleBuffered) glDrawBuffer(GL_FRONT);
+  x11.copyGc = XCreateGC(d, x11.window, 0, nullptr);
+  SetFixedGlState(x11.width, x11.height);
+  return 1;
+}
+
+static void FollowSize(int width, int height) {
+  if (width == x11.width && height == x11.height) return;
+  if (width < 1 || height < 1 || x11.context == nullptr) return;
+  if (MakeOffscreen(width, height)) glViewport(0, 0, width, height);
+}
+
+void CheckWindowSize() {
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(x11.display, x11.window, &attributes)) return;
+  FollowSize(attributes.width, attributes.height);
+}
+
+static int IsEndingKey(XKeyEvent* event, int anyKeyEnds) {
+  if (anyKeyEnds) return 1;
+  KeySym key = XLookupKeysym(event, 0);
+  return key == XK_q || key == XK_Q || key == XK_Escape;
+}
+
+WindowRequest HandleEvents(int anyKeyEnds) {
+  Display* d = x11.display;
+  Atom protocols = XInternAtom(d, "WM_PROTOCOLS", True);
+  WindowRequest request = WindowKeepGoing;
+  while (XPending(d)) {
+    XEvent event;
+    XNextEvent(d, &event);
+    if (event.xany.window != x11.window) continue;
+    switch (event.type) {
+      case ConfigureNotify:
+        FollowSize(event.xconfigure.width, event.xconfigure.height);
+        break;
+      case DestroyNotify:
+        x11.windowGone = 1;
+        break;
+      case KeyPress:
+        if (x11.ownWindow && IsEndingKey(&event.xkey, anyKeyEnds)) request = WindowQuit;
+        break;
+      case ClientMessage:
+        if (x11.ownWindow && event.xclient.message_type == protocols) request = WindowQuit;
+        break;
+    }
+  }
+  return request;
+}
+
+void CloseWindowAndDisplay() {
+  Display* d = x11.display;
+  if (d == nullptr) return;
+  if (x11.context != nullptr) {
+    glXMakeCurrent(d, None, nullptr);
+    glXDestroyContext(d, x11.context);
+  }
+  if (x11.glxPixmap) glXDestroyGLXPixmap(d, x11.glxPixmap);
+  if (x11.pixmap) XFreePixmap(d, x11.pixmap);
+  if (x11.copyGc) XFreeGC(d, x11.copyGc);
+  if (x11.blankCursor) XFreeCursor(d, x11.blankCursor);
+  if (x11.visual) XFree(x11.visual);
+  if (x11.ownWindow) XDestroyWindow(d, x11.window);
+  XCloseDisplay(d);
+  x11 = X11Host();
+}
+
+int DisplayFd() { return ConnectionNumber(x11.display); }

@@ -1,0 +1,63 @@
+#include "host_x11.h"
+
+#include <time.h>
+
+
+X11Host x11;
+
+static uint64_t MonotonicMs() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
+}
+
+void SkipClockGap() { x11.clockSkipGap = 1; }
+
+// The monotonic clock stands still while the machine sleeps; a stopped process's gap is
+// taken out by SkipClockGap.
+DWORD GetTickCount() {
+  uint64_t now = MonotonicMs();
+  if (x11.clockSkipGap && x11.clockLastMs != 0) x11.clockSkippedMs += now - x11.clockLastMs;
+  x11.clockSkipGap = 0;
+  x11.clockLastMs = now;
+  return static_cast<DWORD>(now - x11.clockSkippedMs);
+}
+
+// The pointer on the screen, wherever it is; the modes that ignore input never look.
+BOOL GetCursorPos(POINT* point) {
+  Window root, child;
+  int rootX = 0, rootY = 0, x, y;
+  unsigned int buttons;
+  XQueryPointer(x11.display, DefaultRootWindow(x11.display), &root, &child, &rootX, &rootY, &x,
+                &y, &buttons);
+  point->x = rootX;
+  point->y = rootY;
+  return TRUE;
+}
+
+int ShowCursor(BOOL show) {
+  if (!x11.hideCursor || !x11.ownWindow) return show ? 0 : -1;
+  if (show) {
+    XUndefineCursor(x11.display, x11.window);
+  } else {
+    XDefineCursor(x11.display, x11.window, x11.blankCursor);
+  }
+  return show ? 0 : -1;
+}
+
+// Finishes the off-screen frame and copies it to the window.
+BOOL SwapBuffers(HDC) {
+  glFinish();
+  XCopyArea(x11.display, x11.pixmap, x11.window, x11.copyGc, 0, 0, static_cast<unsigned>(x11.width),
+            static_cast<unsigned>(x11.height), 0, 0);
+  XFlush(x11.display);
+  return TRUE;
+}
+
+// No beep on Linux: a missing settings file is ordinary there.
+BOOL Beep(DWORD, DWORD) { return TRUE; }
+
+int GetSystemMetrics(int index) {
+  Screen* screen = DefaultScreenOfDisplay(x11.display);
+  return index == SM_CXSCREEN ? WidthOfScreen(screen) : index == SM_CYSCREEN ? HeightOfScreen(screen) : 0;
+}
