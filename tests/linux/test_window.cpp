@@ -1,0 +1,58 @@
+// A window for the Linux program's tests to hand over, as a screen-saver daemon or a settings
+// pane would. Prints its id (hex) on standard output, then follows commands on standard input:
+//   resize W H    resizes the window
+//   destroy       destroys the window (the program keeps running until its input ends)
+// and ends when its input ends. With --gl the window gets a GLX visual, as xscreensaver's
+// windows do; without it, the screen's default visual.
+#include <GL/glx.h>
+#include <X11/Xlib.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    fprintf(stderr, "usage: test_window WIDTH HEIGHT [--gl]\n");
+    return 2;
+  }
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) {
+    fprintf(stderr, "test_window: no display\n");
+    return 1;
+  }
+  int screen = DefaultScreen(display);
+  Window root = RootWindow(display, screen);
+  Visual* visual = DefaultVisual(display, screen);
+  int depth = DefaultDepth(display, screen);
+  if (argc > 3 && !strcmp(argv[3], "--gl")) {
+    int attributes[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_DEPTH_SIZE, 16, None};
+    XVisualInfo* info = glXChooseVisual(display, screen, attributes);
+    if (info == nullptr) return 1;
+    visual = info->visual;
+    depth = info->depth;
+  }
+  XSetWindowAttributes set;
+  memset(&set, 0, sizeof set);
+  set.colormap = XCreateColormap(display, root, visual, AllocNone);
+  set.background_pixel = 0;
+  set.border_pixel = 0;
+  Window window = XCreateWindow(display, root, 0, 0, static_cast<unsigned>(atoi(argv[1])),
+                                static_cast<unsigned>(atoi(argv[2])), 0, depth, InputOutput, visual,
+                                CWColormap | CWBackPixel | CWBorderPixel, &set);
+  XMapRaised(display, window);
+  XSync(display, False);
+  printf("0x%lx\n", window);
+  fflush(stdout);
+  char line[128];
+  while (fgets(line, sizeof line, stdin)) {
+    int width, height;
+    if (sscanf(line, "resize %d %d", &width, &height) == 2) {
+      XResizeWindow(display, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    } else if (!strncmp(line, "destroy", 7)) {
+      XDestroyWindow(display, window);
+    }
+    XSync(display, False);
+  }
+  XCloseDisplay(display);
+  return 0;
+}
