@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "data_folder.h"
+#include "fps_overlay.h"
 #include "frame_pacing.h"
 #include "options.h"
 #include "scene/frame_tick.h"
@@ -78,7 +79,13 @@ static void RunLoop(const Options& options) {
     } else {
       AdvanceFrame();
     }
-    due = NextFrameDue(due, NowUs(), options.delayUs);
+    int64_t end = NowUs();
+    // The text shown over the next frame: the figures as of this one.
+    if (options.showFps) {
+      CountFrame(&fpsCounter, end / 1e6, (end - start) / 1e6);
+      FormatFps(fpsCounter, x11.fpsText, sizeof x11.fpsText);
+    }
+    due = NextFrameDue(due, end, options.delayUs);
   }
 }
 

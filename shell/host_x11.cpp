@@ -3,6 +3,7 @@
 #include <time.h>
 
 
+
 X11Host x11;
 
 static uint64_t MonotonicMs() {
@@ -47,6 +48,7 @@ int ShowCursor(BOOL show) {
 
 // Finishes the off-screen frame and copies it to the window.
 BOOL SwapBuffers(HDC) {
+  if (x11.showFps) DrawFpsOverlay(x11.width, x11.height, x11.fpsText);
   glFinish();
   XCopyArea(x11.display, x11.pixmap, x11.window, x11.copyGc, 0, 0, static_cast<unsigned>(x11.width),
             static_cast<unsigned>(x11.height), 0, 0);

@@ -7,6 +7,7 @@
 #include <stdint.h>
 
 #include "host_native.h"
+#include "linux/fps_overlay.h"
 
 struct X11Host {
   Display* display = nullptr;
@@ -25,7 +26,7 @@ struct X11Host {
   Cursor blankCursor = 0;
   int windowGone = 0;          // destroyed, or named by an X error
   int showFps = 0;
-  char fpsText[64] = "";       // drawn over each frame when showFps is set
+  char fpsText[kFpsTextSize] = "";  // drawn over each frame when showFps is set
   uint64_t clockLastMs = 0;    // the monotonic clock at the last tick-count read
   uint64_t clockSkippedMs = 0; // time taken out of the tick count
   int clockSkipGap = 0;
