@@ -20,8 +20,6 @@
 #include "x11_window.h"
 
 static const int64_t kSizeCheckUs = 500000;
-static const char* const kPictures[] = {"background.bmp", "background2.bmp", "MUM1.bmp",
-                                         "MUM2.bmp",       "MUM3.bmp",        "MUM4.bmp"};
 
 static char* DataFolder(const Options& options) {
   if (options.dataDirectory != nullptr) return FolderWithSlash(options.dataDirectory);
@@ -34,7 +32,7 @@ static char* DataFolder(const Options& options) {
 
 // The scene loads its pictures without saying which one failed; a user here is told.
 static int PicturesReadable(char* error, size_t errorSize) {
-  for (const char* name : kPictures) {
+  for (const char* name : kScenePictures) {
     char* path = DataFilePath(name);
     if (path == nullptr) return 0;
     FILE* file = fopen(path, "rb");

@@ -34,6 +34,9 @@ int CatchSignals() {
   for (int number : kCaught) {
     if (sigaction(number, &action, nullptr) != 0) return 0;
   }
+  // xsecurelock sends it to ask for a reset; its default would kill the process, which the
+  // locker reports as a crash. A fresh frame follows anyway.
+  signal(SIGUSR1, SIG_IGN);
   return 1;
 }
 

@@ -1,5 +1,5 @@
 // The signals a screen-saver daemon sends: SIGTERM, SIGINT and SIGHUP end the run; SIGCONT
-// says the process was stopped for a while.
+// says the process was stopped for a while; SIGUSR1, xsecurelock's reset, is ignored.
 #pragma once
 
 // Installs the handlers. 0 when they cannot be installed.

@@ -28,13 +28,20 @@ static int LoadPicture(GLuint texture, const char* fileName, int size) {
   return loaded;
 }
 
+const char* const kScenePictures[6] = {"background.bmp", "background2.bmp", "MUM1.bmp",
+                                       "MUM2.bmp",       "MUM3.bmp",        "MUM4.bmp"};
+
+// In this order, stopping at the first that cannot be loaded.
 static int LoadPictures() {
-  return LoadPicture(scene.backdropTexture, "background.bmp", settings.backdropSize) &&
-         LoadPicture(scene.overlayTexture, "background2.bmp", settings.overlaySize) &&
-         LoadPicture(scene.walkerTextures[0], "MUM1.bmp", settings.walkerSize) &&
-         LoadPicture(scene.walkerTextures[1], "MUM2.bmp", settings.walkerSize) &&
-         LoadPicture(scene.walkerTextures[2], "MUM3.bmp", settings.walkerSize) &&
-         LoadPicture(scene.walkerTextures[3], "MUM4.bmp", settings.walkerSize);
+  const GLuint textures[6] = {scene.backdropTexture,    scene.overlayTexture,
+                              scene.walkerTextures[0], scene.walkerTextures[1],
+                              scene.walkerTextures[2], scene.walkerTextures[3]};
+  const int sizes[6] = {settings.backdropSize, settings.overlaySize, settings.walkerSize,
+                        settings.walkerSize,   settings.walkerSize,  settings.walkerSize};
+  for (int i = 0; i < 6; ++i) {
+    if (!LoadPicture(textures[i], kScenePictures[i], sizes[i])) return 0;
+  }
+  return 1;
 }
 
 // A strip count below 1 draws each picture as one strip; a negative walker count means

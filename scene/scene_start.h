@@ -1,5 +1,9 @@
 #pragma once
 
+// The six pictures' file names, in the order they are loaded: the backdrop, the overlay and
+// the walkers' four frames.
+extern const char* const kScenePictures[6];
+
 // Captures and hides the cursor, loads the six pictures, makes the arrays and places the
 // walkers at the centre. 0 on any failure, with no message.
 int StartScene();
