@@ -34,8 +34,8 @@ int CatchSignals() {
   for (int number : kCaught) {
     if (sigaction(number, &action, nullptr) != 0) return 0;
   }
-  // xsecurelock sends it to ask for a reset; its default would kill the process, which the
-  // locker reports as a crash. A fresh frame follows anyway.
+  // xsecurelock sends it to ask its saver to reset. By default it would kill the process,
+  // which the locker reports as a crash; the scene has nothing to reset.
   signal(SIGUSR1, SIG_IGN);
   return 1;
 }
