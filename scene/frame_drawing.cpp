@@ -1,7 +1,7 @@
 #include "frame_drawing.h"
 
 #include "scene_state.h"
-#include "shell/shell_state.h"
+#include "scene_host.h"
 
 static const int kWalkCycleHalf = 25;
 static const float kWalkerSpacing = 0.0025f;
@@ -83,5 +83,5 @@ void DrawFrame() {
 
   glPopMatrix();
   glFlush();
-  SwapBuffers(shell.saverDc);
+  PresentFrame();
 }

@@ -5,10 +5,9 @@
 
 #include "keyed_bmp.h"
 #include "ripple_sheets.h"
+#include "scene_host.h"
 #include "scene_state.h"
 #include "walkers.h"
-#include "shell/settings.h"
-#include "shell/shell_state.h"
 
 SceneState scene;
 

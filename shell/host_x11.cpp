@@ -2,6 +2,8 @@
 
 #include <time.h>
 
+#include "scene/scene_host.h"
+
 
 
 X11Host x11;
@@ -47,13 +49,12 @@ int ShowCursor(BOOL show) {
 }
 
 // Finishes the off-screen frame and copies it to the window.
-BOOL SwapBuffers(HDC) {
+void PresentFrame() {
   if (x11.showFps) DrawFpsOverlay(x11.width, x11.height, x11.fpsText);
   glFinish();
   XCopyArea(x11.display, x11.pixmap, x11.window, x11.copyGc, 0, 0, static_cast<unsigned>(x11.width),
             static_cast<unsigned>(x11.height), 0, 0);
   XFlush(x11.display);
-  return TRUE;
 }
 
 // No beep on Linux: a missing settings file is ordinary there.

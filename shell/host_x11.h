@@ -1,5 +1,6 @@
 // The Linux program's host: the Win32 operations the shared scene and settings reader call,
-// answered over X11 and GLX, and the record of the display and window they work on.
+// and the scene's PresentFrame, answered over X11 and GLX; and the record of the display and
+// window they work on.
 #pragma once
 
 #include <GL/glx.h>

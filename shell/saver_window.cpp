@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "gl_state.h"
+#include "scene/scene_host.h"
 #include "shell_state.h"
 
 static const char kLowColourQuestion[] =
@@ -65,6 +66,8 @@ HWND CreateSaverWindow(int width, int height, WNDPROC windowProcedure, HINSTANCE
   SetFixedGlState(width, height);
   return window;
 }
+
+void PresentFrame() { SwapBuffers(shell.saverDc); }
 
 void ReleaseGlContext() {
   wglMakeCurrent(nullptr, nullptr);

@@ -1,5 +1,18 @@
 #pragma once
 
+// The seven numbers of "Mirvane.ini", read once and only read afterwards.
+struct Settings {
+  int screenWidth = 800;
+  int screenHeight = 600;
+  int backdropSize = 256;
+  int overlaySize = 256;
+  int walkerSize = 32;
+  int walkerCount = 20;
+  int stripCount = 72;
+};
+
+extern Settings settings;
+
 // Reads "Mirvane.ini" from the program directory into `settings`; beeps and keeps the
 // defaults when the file cannot be opened.
 void ReadSettings();

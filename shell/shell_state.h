@@ -1,7 +1,8 @@
-// The handles the shell holds for the whole run, and the settings it read.
+// The handles the Windows shell holds for the whole run, and the settings it read.
 #pragma once
 
 #include "host.h"
+#include "settings.h"
 
 struct ShellState {
   HANDLE singleInstanceMutex = nullptr;
@@ -11,15 +12,4 @@ struct ShellState {
   HGLRC saverGlContext = nullptr;
 };
 
-struct Settings {
-  int screenWidth = 800;
-  int screenHeight = 600;
-  int backdropSize = 256;
-  int overlaySize = 256;
-  int walkerSize = 32;
-  int walkerCount = 20;
-  int stripCount = 72;
-};
-
 extern ShellState shell;
-extern Settings settings;

@@ -1,0 +1,10 @@
+// What the scene takes from the program that runs it. The Windows shell and the Linux one
+// give the same: the host operations (the tick count, the cursor), the settings file's
+// numbers, the data folder's files, and a place to show each finished frame.
+#pragma once
+
+#include "shell/host.h"
+#include "shell/settings.h"
+
+// Shows the frame just drawn.
+void PresentFrame();
