@@ -129,7 +129,8 @@ int main(int argc, char** argv) {
   ShowCursor(TRUE);
   ReleaseScene();
   if (!started) {
-    snprintf(error, sizeof error, "cannot start the scene with the picture sizes and counts in %sMirvane.ini",
+    snprintf(error, sizeof error, "cannot start the scene: a picture size in %sMirvane.ini is below 1 "
+             "or too large, or the walker or strip count needs more memory than there is",
              shell.programDirectory);
     return Fail(error);
   }

@@ -95,6 +95,7 @@ int MakeOwnWindow(int fullscreen, char* error, size_t errorSize) {
                   reinterpret_cast<const unsigned char*>("Mirvane"), 7);
   Atom deleteWindow = XInternAtom(d, "WM_DELETE_WINDOW", False);
   XSetWMProtocols(d, window, &deleteWindow, 1);
+  x11.protocolsAtom = XInternAtom(d, "WM_PROTOCOLS", False);
   if (fullscreen) {
     AskForFullscreen(window);
     x11.blankCursor = MakeBlankCursor(window);
@@ -209,7 +210,6 @@ static int IsEndingKey(XKeyEvent* event, int anyKeyEnds) {
 
 WindowRequest HandleEvents(int anyKeyEnds) {
   Display* d = x11.display;
-  Atom protocols = XInternAtom(d, "WM_PROTOCOLS", True);
   WindowRequest request = WindowKeepGoing;
   while (XPending(d)) {
     XEvent event;
@@ -226,7 +226,7 @@ WindowRequest HandleEvents(int anyKeyEnds) {
         if (x11.ownWindow && IsEndingKey(&event.xkey, anyKeyEnds)) request = WindowQuit;
         break;
       case ClientMessage:
-        if (x11.ownWindow && event.xclient.message_type == protocols) request = WindowQuit;
+        if (x11.ownWindow && event.xclient.message_type == x11.protocolsAtom) request = WindowQuit;
         break;
     }
   }

@@ -14,6 +14,7 @@ struct X11Host {
   Display* display = nullptr;
   Window window = 0;           // the window drawn into: our own or one handed to us
   int ownWindow = 0;
+  Atom protocolsAtom = 0;      // a window manager's messages to our own window
   XVisualInfo* visual = nullptr;  // the window's own visual; the GL context is made for it
   GLXContext context = nullptr;
   // Each frame is drawn off screen and copied to the window, so a window destroyed under
