@@ -87,11 +87,15 @@ static void RunLoop(const Options& options) {
   }
 }
 
-static int Fail(const char* error) {
-  fprintf(stderr, "mirvane: %s\n", error);
+static void Release() {
   CloseWindowAndDisplay();
   free(shell.programDirectory);
   shell.programDirectory = nullptr;
+}
+
+static int Fail(const char* error) {
+  fprintf(stderr, "mirvane: %s\n", error);
+  Release();
   return 1;
 }
 
@@ -120,7 +124,14 @@ int main(int argc, char** argv) {
   int made = options.mode == RunModeWindow || options.mode == RunModeFullscreen
                  ? MakeOwnWindow(options.mode == RunModeFullscreen, error, sizeof error)
                  : UseGivenWindow(options.windowId, error, sizeof error);
-  if (!made || !MakeGlContext(error, sizeof error)) return Fail(error);
+  if (!made) return Fail(error);
+  if (!MakeGlContext(error, sizeof error)) {
+    // The window was there a moment ago: destroyed while the context was being made, it
+    // ends the program as quietly as it does once the program runs.
+    if (!x11.windowGone) return Fail(error);
+    Release();
+    return 0;
+  }
   if (!PicturesReadable(error, sizeof error)) return Fail(error);
   x11.showFps = options.showFps;
 
@@ -134,8 +145,6 @@ int main(int argc, char** argv) {
              shell.programDirectory);
     return Fail(error);
   }
-  CloseWindowAndDisplay();
-  free(shell.programDirectory);
-  shell.programDirectory = nullptr;
+  Release();
   return 0;
 }

@@ -77,7 +77,9 @@ int ReadOptions(int argc, char** argv, const char* screensaverWindow, Options* o
     } else if (!strcmp(name, "fullscreen")) {
       options->mode = RunModeFullscreen;
     } else if (!strcmp(name, "root")) {
+      // An earlier -window-id names no window here: without the daemon's, the real root.
       options->mode = RunModeRoot;
+      options->windowId = 0;
     } else if (!strcmp(name, "window-id")) {
       options->mode = RunModeWindowId;
       if (!ReadWindowId(value, &options->windowId)) {

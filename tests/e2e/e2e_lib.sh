@@ -141,18 +141,21 @@ e2e_ini() {
   printf '%s\r\n' "$@" >"$dir/Mirvane.ini"
 }
 
-# e2e_plain_bmp FILE SIZE RRGGBB: a square 24-bit bitmap of one colour with the 54-byte
-# header the program skips. Written by hand so the layout does not hang on a converter's
-# defaults (rows are padded to 4 bytes, which sizes that are multiples of 4 never need).
+# e2e_plain_bmp FILE SIZE RRGGBB [BOTTOM]: a square 24-bit bitmap of one colour (or with
+# its lower half in BOTTOM, RRGGBB) with the 54-byte header the program skips. Written by
+# hand so the layout does not hang on a converter's defaults (rows are padded to 4 bytes,
+# which sizes that are multiples of 4 never need).
 e2e_plain_bmp() {
   local file=$1 size=$2 colour=$3
-  python3 - "$file" "$size" "$colour" <<'PY'
+  python3 - "$file" "$size" "$colour" "${4:-$3}" <<'PY'
 import struct, sys
-path, size, colour = sys.argv[1], int(sys.argv[2]), sys.argv[3]
-r, g, b = (int(colour[i:i + 2], 16) for i in (0, 2, 4))
-row = bytes((b, g, r)) * size
-row += b"\0" * (-len(row) % 4)
-pixels = row * size
+path, size, top, bottom = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
+def row_of(colour):
+    r, g, b = (int(colour[i:i + 2], 16) for i in (0, 2, 4))
+    row = bytes((b, g, r)) * size
+    return row + b"\0" * (-len(row) % 4)
+# Rows are stored bottom first.
+pixels = row_of(bottom) * (size // 2) + row_of(top) * (size - size // 2)
 header = struct.pack("<2sIHHI", b"BM", 54 + len(pixels), 0, 0, 54)
 info = struct.pack("<IiiHHIIiiII", 40, size, size, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
 with open(path, "wb") as out:

@@ -34,7 +34,9 @@ case "$mode" in
     exec "$binary" "$@"
     ;;
   valgrind)
-    exec valgrind --quiet --error-exitcode=99 --exit-on-first-error=no \
+    # Debug information kept for libraries unloaded before the end (the GL driver goes when
+    # the X display closes), so suppressions can still name them.
+    exec valgrind --quiet --error-exitcode=99 --exit-on-first-error=no --keep-debuginfo=yes \
       --leak-check=full --show-leak-kinds=definite,indirect,possible \
       --errors-for-leak-kinds=definite,indirect,possible \
       --suppressions="$here/valgrind.supp" --num-callers=40 "$binary" "$@"

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Bad input gets one clear line on standard error and exit 1, never a crash: no DISPLAY, a
+# display that is not there, an X server without GLX, a window that does not exist, a missing
+# picture. A bad command line gets its reason and the usage on standard error, exit 1; -help
+# the usage on standard output, exit 0.
+source "$(dirname "$0")/linux_lib.sh"
+lt_begin bad_input
+lt_start_x 160x120
+with_glx=$LT_DISPLAY
+lt_plain_data "$E2E_WORK/data" 0000ff 000000 ffffff 5
+lt_window 160 120 --gl
+
+# refused WHAT LINE ARGS...: one run ends with exit 1, LINE alone on stderr, nothing on stdout.
+refused() {
+  local what=$1 line=$2
+  shift 2
+  lt_run 20 "$@"
+  e2e_check_eq "$what: exit code" "$EXIT_CODE" 1
+  lt_expect_stderr "$what: stderr" "$PROGRAM_ERR" "$line"
+  e2e_check "$what: nothing on stdout" test ! -s "$PROGRAM_OUT"
+}
+
+LT_ENV=(-u DISPLAY)
+refused "DISPLAY unset" "mirvane: no X display: DISPLAY is not set" -window-id "$WINDOW" -data-dir "$E2E_WORK/data"
+
+absent=4000
+while [ -e "/tmp/.X11-unix/X$absent" ] || [ -e "/tmp/.X$absent-lock" ]; do absent=$((absent + 1)); done
+LT_ENV=(DISPLAY=":$absent")
+refused "no X server" "mirvane: cannot open the X display ':$absent'" -root -data-dir "$E2E_WORK/data"
+
+lt_start_x 160x120 -extension GLX
+without_glx=$LT_DISPLAY
+refused "no GLX" "mirvane: the X display '$without_glx' has no GLX extension, so no OpenGL" -root -data-dir "$E2E_WORK/data"
+export DISPLAY=$with_glx
+
+refused "-window-id of no window" "mirvane: there is no window 0x1ffffffe on this display" \
+  -window-id 0x1ffffffe -data-dir "$E2E_WORK/data"
+LT_ENV=(XSCREENSAVER_WINDOW=536870910)
+refused "XSCREENSAVER_WINDOW of no window" "mirvane: there is no window 0x1ffffffe on this display" \
+  -root -data-dir "$E2E_WORK/data"
+
+cp -r "$E2E_WORK/data" "$E2E_WORK/no MUM3"
+rm "$E2E_WORK/no MUM3/MUM3.bmp"
+refused "a missing picture" "mirvane: cannot read the picture $E2E_WORK/no MUM3/MUM3.bmp: No such file or directory" \
+  -window-id "$WINDOW" -data-dir "$E2E_WORK/no MUM3"
+
+# The command line.
+lt_run 10 -help
+e2e_check_eq "-help: exit code" "$EXIT_CODE" 0
+e2e_check "-help: nothing on stderr" test ! -s "$PROGRAM_ERR"
+usage=$(cat "$PROGRAM_OUT")
+for option in -window -fullscreen -root -window-id -delay -walkers -strips -fps -data-dir -help; do
+  e2e_check "-help names $option" grep -q -- "^  $option\b" "$PROGRAM_OUT"
+done
+lt_run 10 --help
+e2e_check "--help: the same usage, exit $EXIT_CODE" test "$EXIT_CODE" = 0 -a "$(cat "$PROGRAM_OUT")" = "$usage"
+
+for run in "-bogus|unknown option '-bogus'" "--window-id|option '--window-id' needs a value" \
+  "-walkers many|'many' is not a number of walkers" "-delay -1|'-1' is not a frame period in microseconds" \
+  "-window-id 0x0|'0x0' is not a window id (hex 0x... or decimal)"; do
+  IFS='|' read -r args reason <<<"$run"
+  # shellcheck disable=SC2086
+  lt_run 10 -data-dir "$E2E_WORK/data" $args
+  e2e_check_eq "$args: exit code" "$EXIT_CODE" 1
+  e2e_check_eq "$args: the reason first on stderr" "$(head -n 1 "$PROGRAM_ERR")" "mirvane: $reason"
+  e2e_check "$args: then the usage" test "$(tail -n +2 "$PROGRAM_ERR")" = "$usage"
+  e2e_check "$args: nothing on stdout" test ! -s "$PROGRAM_OUT"
+done
+LT_ENV=(XSCREENSAVER_WINDOW=junk)
+lt_run 10 -root -data-dir "$E2E_WORK/data"
+e2e_check_eq "XSCREENSAVER_WINDOW junk: exit code" "$EXIT_CODE" 1
+e2e_check_eq "XSCREENSAVER_WINDOW junk: the reason" "$(head -n 1 "$PROGRAM_ERR")" \
+  "mirvane: XSCREENSAVER_WINDOW 'junk' is not a window id"

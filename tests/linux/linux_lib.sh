@@ -1,0 +1,266 @@
+# Sourced by every case of the Linux program: runs the real mirvane in an X server of the
+# case's own (Xvfb with Mesa's GLX), in windows the case makes with test_window, and reads
+# back what it drew with read_window. The checks, the log and the plain pictures are those
+# of the Windows program's cases (e2e_lib.sh); nothing here needs Wine.
+#
+#   MIRVANE_PROGRAM      the program under test (default build/linux/mirvane)
+#   MIRVANE_RUNNER       words put in front of it, as the valgrind runs do (default none)
+#   MIRVANE_LINUX_TOOLS  the folder of test_window and read_window (default the native build's)
+#
+# A case calls lt_begin first; checks record a failure and go on, and lt_end (run on exit)
+# sets the exit status. Every process a case starts is ended by its pid when the case ends.
+# Each X server runs under `timeout`, and its clients end with it, so even a case killed from
+# outside leaves nothing behind for long.
+
+LT_LIB_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=../e2e/e2e_lib.sh
+source "$LT_LIB_DIR/../e2e/e2e_lib.sh"
+MIRVANE_PROGRAM=${MIRVANE_PROGRAM:-$MIRVANE_ROOT/build/linux/mirvane}
+MIRVANE_RUNNER=${MIRVANE_RUNNER:-}
+MIRVANE_LINUX_TOOLS=${MIRVANE_LINUX_TOOLS:-$MIRVANE_ROOT/build/native/tests/linux}
+LT_X_LIMIT=${LT_X_LIMIT:-300}   # seconds an X server of a case may live
+
+LT_PIDS=()      # the programs this case started
+LT_WINDOW_PIDS=()  # its test windows
+LT_X_PIDS=()    # the `timeout` wrappers of its X servers
+LT_ENV=()       # arguments to env(1) for the next lt_start, such as -u DISPLAY; reset by it
+LT_STARTS=0
+LT_WINDOWS=0
+
+lt_begin() {
+  E2E_CASE=$1
+  E2E_START_NS=$(date +%s%N)
+  E2E_OUT=${E2E_OUT:-$MIRVANE_ROOT/build/linux-tests/$E2E_CASE}
+  trap lt_end EXIT
+  local need
+  for need in "$MIRVANE_PROGRAM" "$MIRVANE_LINUX_TOOLS/test_window" "$MIRVANE_LINUX_TOOLS/read_window"; do
+    # A missing program fails the case; it never passes unseen.
+    [ -x "$need" ] || e2e_die "$need is missing; build it with scripts/build"
+  done
+  for need in Xvfb xdotool timeout python3; do
+    command -v "$need" >/dev/null 2>&1 || e2e_die "'$need' is missing (scripts/setup installs it)"
+  done
+  E2E_WORK=$(mktemp -d "${TMPDIR:-/tmp}/mirvane-linux.XXXXXX")
+  mkdir -p "$E2E_OUT" || e2e_die "no output folder $E2E_OUT"
+  rm -f "$E2E_OUT"/*.out "$E2E_OUT"/*.err "$E2E_OUT"/*.log
+  # Started from a folder without pictures, so only -data-dir or the program's path finds them.
+  cd "$E2E_WORK" || e2e_die "no work folder"
+  e2e_log "case $E2E_CASE: $MIRVANE_RUNNER $MIRVANE_PROGRAM, output in $E2E_OUT"
+}
+
+lt_end() {
+  local status=$?
+  local pid
+  for pid in "${LT_PIDS[@]}"; do
+    if lt_alive "$pid"; then
+      e2e_log "pid $pid still running at the end; killed"
+      kill -CONT "$pid" 2>/dev/null
+      kill -KILL "$pid" 2>/dev/null
+    fi
+  done
+  for pid in "${LT_WINDOW_PIDS[@]}"; do kill -TERM "$pid" 2>/dev/null; done
+  for pid in "${LT_PIDS[@]}" "${LT_WINDOW_PIDS[@]}"; do wait "$pid" 2>/dev/null; done
+  for pid in "${LT_X_PIDS[@]}"; do kill -TERM "$pid" 2>/dev/null; done
+  for pid in "${LT_X_PIDS[@]}"; do wait "$pid" 2>/dev/null; done
+  # A sanitizer or valgrind report fails the case whatever the exit codes said.
+  local report
+  report=$(grep -l -E 'ERROR: (Address|Leak|UndefinedBehavior)Sanitizer|runtime error:|==[0-9]+== (Invalid|Conditional|Syscall param|Mismatched)|definitely lost in' \
+    "$E2E_OUT"/*.err 2>/dev/null)
+  [ -n "$report" ] && e2e_fail "memory or undefined-behaviour reports in: $report"
+  [ -n "${E2E_WORK:-}" ] && rm -rf "$E2E_WORK"
+  trap - EXIT
+  if [ "$E2E_FAILURES" -ne 0 ] || [ "$status" -ne 0 ]; then
+    echo "$E2E_CASE: FAILED ($E2E_FAILURES failed checks) after $((SECONDS - E2E_T0)) s; logs in $E2E_OUT"
+    exit 1
+  fi
+  echo "$E2E_CASE: passed in $((SECONDS - E2E_T0)) s"
+  exit 0
+}
+
+# --- X servers and windows ------------------------------------------------------------------
+
+# lt_start_x WxH [XVFB-ARGS...]: an X server of this case's own, on the first free display
+# (Xvfb picks it and says which); sets LT_DISPLAY (":N") and exports DISPLAY.
+lt_start_x() {
+  local size=$1 file
+  shift
+  file=$E2E_WORK/display.${#LT_X_PIDS[@]}
+  timeout "$LT_X_LIMIT" Xvfb -displayfd 9 -screen 0 "${size}x24" -nolisten tcp -noreset "$@" \
+    9>"$file" >>"$E2E_OUT/xvfb.log" 2>&1 &
+  LT_X_PIDS+=("$!")
+  local deadline=$((SECONDS + 20))
+  until grep -q '^[0-9]' "$file" 2>/dev/null; do
+    [ "$SECONDS" -lt "$deadline" ] || e2e_die "Xvfb did not start (see $E2E_OUT/xvfb.log)"
+    sleep 0.05
+  done
+  LT_DISPLAY=":$(head -n 1 "$file")"
+  export DISPLAY=$LT_DISPLAY
+  e2e_log "Xvfb $size $* on $LT_DISPLAY"
+}
+
+# lt_window W H [--gl]: a window to hand to the program; sets WINDOW (its id, hex),
+# WINDOW_PID and WINDOW_IN, a descriptor that takes test_window's commands:
+#   echo "resize 480 360" >&"$WINDOW_IN"      echo destroy >&"$WINDOW_IN"
+lt_window() {
+  LT_WINDOWS=$((LT_WINDOWS + 1))
+  local fifo=$E2E_WORK/window$LT_WINDOWS.in out=$E2E_WORK/window$LT_WINDOWS.out
+  mkfifo "$fifo" || e2e_die "no fifo"
+  # Held open both ways, so neither end waits for the other and the window stays till the end.
+  exec {WINDOW_IN}<>"$fifo"
+  "$MIRVANE_LINUX_TOOLS/test_window" "$@" <"$fifo" >"$out" 2>>"$E2E_OUT/window.log" &
+  WINDOW_PID=$!
+  LT_WINDOW_PIDS+=("$WINDOW_PID")
+  local deadline=$((SECONDS + 10))
+  until grep -q '^0x' "$out" 2>/dev/null; do
+    [ "$SECONDS" -lt "$deadline" ] && lt_alive "$WINDOW_PID" || e2e_die "test_window $* did not start"
+    sleep 0.02
+  done
+  WINDOW=$(head -n 1 "$out")
+  e2e_log "window $WINDOW ($*)"
+}
+
+# --- the program ------------------------------------------------------------------------
+
+# lt_start ARGS...: starts the program in the background with LT_ENV; sets PROGRAM_PID (the
+# program's own pid, for signals and /proc), PROGRAM_OUT and PROGRAM_ERR (its output files).
+lt_start() {
+  LT_STARTS=$((LT_STARTS + 1))
+  PROGRAM_OUT=$E2E_OUT/mirvane$LT_STARTS.out
+  PROGRAM_ERR=$E2E_OUT/mirvane$LT_STARTS.err
+  # shellcheck disable=SC2086  # the runner is words
+  env "${LT_ENV[@]}" $MIRVANE_RUNNER "$MIRVANE_PROGRAM" "$@" </dev/null >"$PROGRAM_OUT" 2>"$PROGRAM_ERR" &
+  PROGRAM_PID=$!
+  LT_PIDS+=("$PROGRAM_PID")
+  e2e_log "started ${LT_ENV[*]} mirvane $* (pid $PROGRAM_PID)"
+  LT_ENV=()
+}
+
+# lt_run SECONDS ARGS...: runs the program to its end; EXIT_CODE as lt_wait_exit sets it.
+lt_run() {
+  local seconds=$1
+  shift
+  lt_start "$@"
+  lt_wait_exit "$PROGRAM_PID" "$seconds"
+}
+
+# Whether the process runs (or is stopped): not ended, not a zombie.
+lt_alive() {
+  local stat
+  { read -r stat <"/proc/$1/stat"; } 2>/dev/null || return 1
+  stat=${stat##*) }
+  [ "${stat%% *}" != Z ]
+}
+
+# lt_wait_exit PID SECONDS: waits for the process to end; EXIT_CODE becomes its exit code,
+# "signal N" (with " core" when it dumped one) or "running" (it is then left running), and
+# EXIT_MS how long the wait took, in milliseconds.
+lt_wait_exit() {
+  local pid=$1 start stat status
+  start=$(date +%s%N)
+  local deadline=$((start + $2 * 1000000000))
+  while lt_alive "$pid"; do
+    if [ "$(date +%s%N)" -gt "$deadline" ]; then
+      EXIT_CODE=running
+      EXIT_MS=$(( ($(date +%s%N) - start) / 1000000 ))
+      return 1
+    fi
+    sleep 0.01
+  done
+  EXIT_MS=$(( ($(date +%s%N) - start) / 1000000 ))
+  # The zombie's wait status tells a signal death (and a core) from an exit code.
+  { read -r stat <"/proc/$pid/stat"; } 2>/dev/null
+  stat=${stat##*) }
+  read -ra fields <<<"$stat"
+  status=${fields[49]:-}
+  wait "$pid"
+  EXIT_CODE=$?
+  if [ -n "$status" ] && [ $((status & 0x7f)) -ne 0 ]; then
+    EXIT_CODE="signal $((status & 0x7f))"
+    [ $((status & 0x80)) -ne 0 ] && EXIT_CODE="$EXIT_CODE core"
+  fi
+  e2e_log "pid $pid ended after $EXIT_MS ms: $EXIT_CODE"
+  return 0
+}
+
+# lt_expect_exit WHAT PID SECONDS CODE: the process ends within SECONDS with CODE.
+lt_expect_exit() {
+  lt_wait_exit "$2" "$3"
+  e2e_check_eq "$1 (within $3 s; took $EXIT_MS ms)" "$EXIT_CODE" "$4"
+}
+
+# lt_cpu_ms PID: the CPU time (user and system) the process has used so far, in milliseconds.
+lt_cpu_ms() {
+  local stat fields
+  { read -r stat <"/proc/$1/stat"; } 2>/dev/null || { echo 0; return; }
+  stat=${stat##*) }
+  read -ra fields <<<"$stat"
+  echo $(( (fields[11] + fields[12]) * 1000 / $(getconf CLK_TCK) ))
+}
+
+# lt_expect_stderr WHAT FILE TEXT: the file holds exactly that one line.
+lt_expect_stderr() {
+  e2e_check_eq "$1" "$(cat "$2")" "$3"
+}
+
+# --- pictures and what is on screen -----------------------------------------------------------
+
+# lt_plain_data DIR BACKDROP OVERLAY WALKER [WALKERS]: a data folder whose pictures are each
+# one colour (RRGGBB; 000000 is fully transparent; BACKDROP may be TOP/BOTTOM, two halves), so
+# colours on screen are exact. Backdrop and overlay are 64 pixels, walkers 32; WALKERS
+# defaults to 0.
+lt_plain_data() {
+  local dir=$1 n
+  mkdir -p "$dir"
+  e2e_plain_bmp "$dir/background.bmp" 64 "${2%/*}" "${2#*/}"
+  e2e_plain_bmp "$dir/background2.bmp" 64 "$3"
+  for n in 1 2 3 4; do e2e_plain_bmp "$dir/MUM$n.bmp" 32 "$4"; done
+  e2e_ini "$dir" 800 600 64 64 32 "${5:-0}" 72
+}
+
+# lt_mean WINDOW X Y W H [X Y W H...]: each region's mean colour, "R G B" a line, all from
+# one frame.
+lt_mean() {
+  local window=$1
+  shift
+  "$MIRVANE_LINUX_TOOLS/read_window" "$window" mean "$@" 2>>"$E2E_OUT/read.log"
+}
+
+# lt_box WINDOW RRGGBB...: the bounding box "W H X Y" of what is none of those colours.
+lt_box() {
+  local window=$1
+  shift
+  "$MIRVANE_LINUX_TOOLS/read_window" "$window" box "$@" 2>>"$E2E_OUT/read.log"
+}
+
+# lt_size WINDOW: "W H".
+lt_size() { "$MIRVANE_LINUX_TOOLS/read_window" "$1" size 2>>"$E2E_OUT/read.log"; }
+
+# lt_wait_colour WINDOW SECONDS "R G B" X Y W H: polls until that one region shows the colour
+# (within 24 a channel); sets DRAWN_NS to when the frame that did was read.
+lt_wait_colour() {
+  local window=$1 seconds=$2 want=$3 colour
+  shift 3
+  local deadline=$((SECONDS + seconds))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    DRAWN_NS=$(date +%s%N)
+    colour=$(lt_mean "$window" "$@")
+    if [ -n "$colour" ] && e2e_near "$colour" "$want" 24; then
+      e2e_log "$window shows $want at $* (after $(e2e_now_since "$E2E_START_NS") s)"
+      return 0
+    fi
+    sleep 0.05
+  done
+  e2e_log "$window never showed $want at $* (last $colour)"
+  return 1
+}
+
+# lt_fade WINDOW X Y W H: the overlay's opacity over a plain blue backdrop with a plain red
+# overlay, read from the region's red share.
+lt_fade() {
+  local r g b
+  read -r r g b <<<"$(lt_mean "$@")"
+  awk -v r="$r" -v b="$b" 'BEGIN { if (r + b > 0) printf "%.3f\n", r / (r + b); else print "nan" }'
+}
+
+# lt_within VALUE LOW HIGH: LOW <= VALUE <= HIGH, in decimals.
+lt_within() { awk -v v="$1" -v l="$2" -v h="$3" 'BEGIN { exit !(v != "nan" && v >= l && v <= h) }'; }

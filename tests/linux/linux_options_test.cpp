@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+#include <limits.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <string>
+#include <vector>
+
+#include "linux/options.h"
+
+namespace {
+
+struct Read {
+  int ok;
+  Options options;
+  std::string error;
+};
+
+Read ReadArgs(std::vector<const char*> args, const char* screensaverWindow) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>("mirvane"));
+  for (const char* arg : args) argv.push_back(const_cast<char*>(arg));
+  argv.push_back(nullptr);
+  Read read;
+  char error[256] = "";
+  read.ok = ReadOptions(static_cast<int>(argv.size()) - 1, argv.data(), screensaverWindow, &read.options, error,
+                        sizeof error);
+  read.error = error;
+  return read;
+}
+
+std::string Joined(const std::vector<const char*>& args, const char* screensaverWindow) {
+  std::string text = screensaverWindow ? std::string("XSCREENSAVER_WINDOW='") + screensaverWindow + "'" : "unset";
+  for (const char* arg : args) text += std::string(" [") + arg + "]";
+  return text;
+}
+
+struct ModeCase {
+  std::vector<const char*> args;
+  const char* screensaverWindow;  // null: not in the environment
+  int mode;
+  unsigned long windowId;  // compared for the modes that draw into a given window
+};
+
+TEST(LinuxOptions, ChooseTheModeAndItsWindow) {
+  const ModeCase cases[] = {
+      {{}, nullptr, RunModeWindow, 0},
+      {{}, "0x1a00007", RunModeWindow, 0},
+      {{"-window"}, nullptr, RunModeWindow, 0},
+      {{"--fullscreen"}, nullptr, RunModeFullscreen, 0},
+      {{"-fullscreen"}, "junk", RunModeFullscreen, 0},
+      // -root: the daemon's window, in hex as xscreensaver writes it or decimal as
+      // xsecurelock does; unset or empty, the real root.
+      {{"-root"}, nullptr, RunModeRoot, 0},
+      {{"--root"}, "", RunModeRoot, 0},
+      {{"-root"}, "0x1a00007", RunModeRoot, 0x1a00007},
+      {{"-root"}, "0X1A00007", RunModeRoot, 0x1a00007},
+      {{"-root"}, "27262983", RunModeRoot, 27262983},
+      {{"-window-id", "0x2c0000a"}, nullptr, RunModeWindowId, 0x2c0000a},
+      {{"--window-id", "46137354"}, "0x1a00007", RunModeWindowId, 46137354},
+      {{"-window-id", "0xffffffff"}, nullptr, RunModeWindowId, 0xffffffff},
+      {{"-window-id", "4294967295"}, nullptr, RunModeWindowId, 4294967295},
+      // The last mode named wins, with its own window.
+      {{"-root", "-window"}, "junk", RunModeWindow, 0},
+      {{"-window", "-fullscreen"}, nullptr, RunModeFullscreen, 0},
+      {{"-fullscreen", "--window-id", "0x10"}, nullptr, RunModeWindowId, 0x10},
+      {{"-window-id", "0x10", "-root"}, nullptr, RunModeRoot, 0},
+      {{"-window-id", "0x10", "-root"}, "0x20", RunModeRoot, 0x20},
+      {{"-root", "-window-id", "0x10"}, "0x20", RunModeWindowId, 0x10},
+      {{"-window-id", "0x10", "-window-id", "0x30"}, nullptr, RunModeWindowId, 0x30},
+  };
+  for (const ModeCase& c : cases) {
+    SCOPED_TRACE(Joined(c.args, c.screensaverWindow));
+    Read read = ReadArgs(c.args, c.screensaverWindow);
+    ASSERT_TRUE(read.ok) << read.error;
+    EXPECT_EQ(read.options.mode, c.mode);
+    if (c.mode == RunModeRoot || c.mode == RunModeWindowId) {
+      EXPECT_EQ(read.options.windowId, c.windowId);
+    }
+    EXPECT_FALSE(read.options.help);
+  }
+}
+
+struct ValueCase {
+  std::vector<const char*> args;
+  long delayUs;
+  int walkersGiven, walkers;
+  int stripsGiven, strips;
+  int showFps;
+  const char* dataDirectory;
+  int help;
+};
+
+TEST(LinuxOptions, ReadEveryValue) {
+  const ValueCase cases[] = {
+      {{}, 20000, 0, 0, 0, 0, 0, nullptr, 0},
+      {{"-delay", "0"}, 0, 0, 0, 0, 0, 0, nullptr, 0},
+      {{"--delay", "100000"}, 100000, 0, 0, 0, 0, 0, nullptr, 0},
+      {{"-delay", "+30000"}, 30000, 0, 0, 0, 0, 0, nullptr, 0},
+      {{"-delay", "99999999999999999999"}, INT_MAX, 0, 0, 0, 0, 0, nullptr, 0},
+      // Walker and strip counts as the settings file takes them: any integer, saturated.
+      {{"-walkers", "0"}, 20000, 1, 0, 0, 0, 0, nullptr, 0},
+      {{"-walkers", "-3"}, 20000, 1, -3, 0, 0, 0, nullptr, 0},
+      {{"--walkers", "3000000000"}, 20000, 1, INT_MAX, 0, 0, 0, nullptr, 0},
+      {{"-walkers", "-99999999999999999999"}, 20000, 1, INT_MIN, 0, 0, 0, nullptr, 0},
+      {{"-strips", "0"}, 20000, 0, 0, 1, 0, 0, nullptr, 0},
+      {{"-strips", "-72"}, 20000, 0, 0, 1, -72, 0, nullptr, 0},
+      {{"--strips", "99999999999999999999"}, 20000, 0, 0, 1, INT_MAX, 0, nullptr, 0},
+      {{"-walkers", "5", "-walkers", "7"}, 20000, 1, 7, 0, 0, 0, nullptr, 0},
+      {{"-fps"}, 20000, 0, 0, 0, 0, 1, nullptr, 0},
+      {{"--fps"}, 20000, 0, 0, 0, 0, 1, nullptr, 0},
+      {{"-data-dir", "/opt/pictures"}, 20000, 0, 0, 0, 0, 0, "/opt/pictures", 0},
+      // A value is taken whatever it looks like.
+      {{"--data-dir", "-root"}, 20000, 0, 0, 0, 0, 0, "-root", 0},
+      {{"-help"}, 20000, 0, 0, 0, 0, 0, nullptr, 1},
+      {{"--help"}, 20000, 0, 0, 0, 0, 0, nullptr, 1},
+      {{"-walkers", "5", "-help"}, 20000, 1, 5, 0, 0, 0, nullptr, 1},
+      {{"-root", "-delay", "30000", "-walkers", "50", "-strips", "36", "-fps", "-data-dir", "d"},
+       30000, 1, 50, 1, 36, 1, "d", 0},
+  };
+  for (const ValueCase& c : cases) {
+    SCOPED_TRACE(Joined(c.args, nullptr));
+    Read read = ReadArgs(c.args, nullptr);
+    ASSERT_TRUE(read.ok) << read.error;
+    EXPECT_EQ(read.options.delayUs, c.delayUs);
+    EXPECT_EQ(read.options.walkersGiven, c.walkersGiven);
+    EXPECT_EQ(read.options.walkers, c.walkers);
+    EXPECT_EQ(read.options.stripsGiven, c.stripsGiven);
+    EXPECT_EQ(read.options.strips, c.strips);
+    EXPECT_EQ(read.options.showFps, c.showFps);
+    EXPECT_STREQ(read.options.dataDirectory, c.dataDirectory);
+    EXPECT_EQ(read.options.help, c.help);
+  }
+}
+
+struct RefusedCase {
+  std::vector<const char*> args;
+  const char* screensaverWindow;
+  const char* reason;  // a part of the error, naming what was wrong
+};
+
+TEST(LinuxOptions, RefuseWhatIsNotAnOptionOrNotANumber) {
+  const RefusedCase cases[] = {
+      {{"-bogus"}, nullptr, "unknown option '-bogus'"},
+      {{"root"}, nullptr, "unknown option 'root'"},
+      {{"-"}, nullptr, "unknown option '-'"},
+      {{"--"}, nullptr, "unknown option '--'"},
+      {{"---root"}, nullptr, "unknown option '---root'"},
+      {{"-Root"}, nullptr, "unknown option '-Root'"},
+      {{"--window-id=0x10"}, nullptr, "unknown option '--window-id=0x10'"},
+      {{"-help", "-bogus"}, nullptr, "unknown option '-bogus'"},
+      // Missing values.
+      {{"-window-id"}, nullptr, "'-window-id' needs a value"},
+      {{"-delay"}, nullptr, "'-delay' needs a value"},
+      {{"-fps", "--walkers"}, nullptr, "'--walkers' needs a value"},
+      {{"-strips"}, nullptr, "'-strips' needs a value"},
+      {{"-data-dir"}, nullptr, "'-data-dir' needs a value"},
+      // Window ids: never 0, nothing but hex after 0x or decimal, 32 bits at most.
+      {{"-window-id", "0"}, nullptr, "'0' is not a window id"},
+      {{"-window-id", "0x0"}, nullptr, "'0x0' is not a window id"},
+      {{"-window-id", "0x"}, nullptr, "'0x' is not a window id"},
+      {{"-window-id", ""}, nullptr, "'' is not a window id"},
+      {{"-window-id", "0x1g"}, nullptr, "'0x1g' is not a window id"},
+      {{"-window-id", "12ab"}, nullptr, "'12ab' is not a window id"},
+      {{"-window-id", "-5"}, nullptr, "'-5' is not a window id"},
+      {{"-window-id", " 5"}, nullptr, "' 5' is not a window id"},
+      {{"-window-id", "0x100000000"}, nullptr, "'0x100000000' is not a window id"},
+      {{"-window-id", "4294967296"}, nullptr, "'4294967296' is not a window id"},
+      {{"-window-id", "99999999999999999999999"}, nullptr, "is not a window id"},
+      // The daemon's window, read only in root mode.
+      {{"-root"}, "junk", "XSCREENSAVER_WINDOW 'junk' is not a window id"},
+      {{"-root"}, "0x", "XSCREENSAVER_WINDOW '0x' is not a window id"},
+      {{"-root"}, "0", "XSCREENSAVER_WINDOW '0' is not a window id"},
+      {{"-window", "-root"}, "12ab", "XSCREENSAVER_WINDOW '12ab' is not a window id"},
+      // Numbers: whole decimal integers; a frame period is never negative.
+      {{"-delay", "-1"}, nullptr, "'-1' is not a frame period"},
+      {{"-delay", "20ms"}, nullptr, "'20ms' is not a frame period"},
+      {{"-delay", ""}, nullptr, "'' is not a frame period"},
+      {{"-delay", "-99999999999999999999"}, nullptr, "is not a frame period"},
+      {{"-walkers", "many"}, nullptr, "'many' is not a number of walkers"},
+      {{"-walkers", "0x10"}, nullptr, "'0x10' is not a number of walkers"},
+      {{"-walkers", "5 "}, nullptr, "'5 ' is not a number of walkers"},
+      {{"-walkers", " 5"}, nullptr, "' 5' is not a number of walkers"},
+      {{"-walkers", "-"}, nullptr, "'-' is not a number of walkers"},
+      {{"-strips", "1.5"}, nullptr, "'1.5' is not a number of strips"},
+      {{"-strips", ""}, nullptr, "'' is not a number of strips"},
+  };
+  for (const RefusedCase& c : cases) {
+    SCOPED_TRACE(Joined(c.args, c.screensaverWindow));
+    Read read = ReadArgs(c.args, c.screensaverWindow);
+    EXPECT_FALSE(read.ok);
+    EXPECT_NE(read.error.find(c.reason), std::string::npos) << read.error;
+    EXPECT_EQ(read.error.find('\n'), std::string::npos) << "one line: " << read.error;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Pacing: at -delay 100000 (10 frames a second) the program spends well under the CPU time
+# it spends at -delay 0 (as fast as it can draw), measured over the same 3 s after start-up.
+source "$(dirname "$0")/linux_lib.sh"
+lt_begin pacing
+lt_start_x 320x240
+lt_plain_data "$E2E_WORK/blue" 0000ff ff0000 ffffff 20
+lt_plain_data "$E2E_WORK/green" 00ff00 ff0000 ffffff 20
+lt_window 320 240 --gl
+
+# cpu_at DELAY DATA "R G B": the CPU time, in ms, from 1 s after the first frame to 3 s
+# later. Each run has a backdrop colour of its own, so its first frame is told from the last
+# run's.
+cpu_at() {
+  lt_start -window-id "$WINDOW" -data-dir "$E2E_WORK/$2" -delay "$1"
+  lt_wait_colour "$WINDOW" 20 "$3" 0 0 16 16 || e2e_die "-delay $1: no frame within 20 s"
+  e2e_sleep_until_drawn_plus 1
+  local before after
+  before=$(lt_cpu_ms "$PROGRAM_PID")
+  sleep 3
+  after=$(lt_cpu_ms "$PROGRAM_PID")
+  e2e_check "-delay $1: still running" lt_alive "$PROGRAM_PID"
+  kill -TERM "$PROGRAM_PID"
+  lt_expect_exit "-delay $1: exit code after SIGTERM" "$PROGRAM_PID" 5 0
+  CPU_MS=$((after - before))
+}
+
+cpu_at 100000 blue "0 0 255"
+paced=$CPU_MS
+cpu_at 0 green "0 255 0"
+flat_out=$CPU_MS
+e2e_log "CPU over 3 s: $paced ms at -delay 100000, $flat_out ms at -delay 0"
+e2e_check "-delay 100000 uses well under a quarter of the CPU of -delay 0 ($paced ms against $flat_out ms)" \
+  test $((paced * 4)) -lt "$flat_out"
