@@ -23,7 +23,8 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/mirvane.desktop DESTINATION share/appl
 
 if(NOT MIRVANE_TESTS)
   # Hardening flags as Debian builds its packages; lintian looks for them.
-  target_compile_options(mirvane PRIVATE -fstack-protector-strong $<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>)
+  target_compile_options(mirvane PRIVATE -fstack-protector-strong
+    $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-D_FORTIFY_SOURCE=2>)
   target_link_options(mirvane PRIVATE -Wl,-z,relro -Wl,-z,now)
   set_target_properties(mirvane PROPERTIES POSITION_INDEPENDENT_CODE ON)
 

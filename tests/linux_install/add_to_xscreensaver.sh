@@ -96,3 +96,13 @@ e2e_check "link: the file it names is list_last.want" \
   sh -c 'sed "s#@MIRVANE@#$1#" "$2" | cmp -s - "$3"' - "$program" "$files/list_last.want" home-link/dotfiles/xscreensaver
 e2e_check_eq "link: the file's mode" "$(stat -c %a home-link/dotfiles/xscreensaver)" 600
 e2e_check_eq "link: nothing else left in its folder" "$(ls -A home-link/dotfiles)" xscreensaver
+
+# A prefix with a blank in its path: the line quotes the program for the shell xscreensaver
+# then runs it with.
+mkdir -p "spaced prefix/bin" "spaced prefix/libexec/xscreensaver" home-spaced
+cp prefix/bin/mirvane-add-to-xscreensaver "spaced prefix/bin/"
+ln -s "$MIRVANE_PROGRAM" "spaced prefix/libexec/xscreensaver/mirvane"
+printf 'programs:\n' >home-spaced/.xscreensaver
+HOME=$E2E_WORK/home-spaced "$E2E_WORK/spaced prefix/bin/mirvane-add-to-xscreensaver" >"$E2E_OUT/spaced.log" 2>&1
+e2e_check_eq "spaced: the list's entries" "$(entries home-spaced/.xscreensaver programs)" \
+  "GL: \"Mirvane\" '$E2E_WORK/spaced prefix/libexec/xscreensaver/mirvane' --root"
