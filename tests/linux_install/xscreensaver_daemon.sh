@@ -65,18 +65,19 @@ for _ in $(seq 1 100); do
 done
 as_nobody xscreensaver-command -version >/dev/null 2>&1 || e2e_die "xscreensaver does not answer; see $E2E_OUT/xscreensaver.log"
 
-# The hack's id: a descendant of the daemon (through xscreensaver-gfx) named mirvane.
+# The hack's id: a descendant of the daemon (through xscreensaver-gfx) named mirvane, from
+# /proc ("PID (NAME) STATE PPID ...").
 hack_pid() {
   local parents=" $daemon " pid ppid comm more=1
   while [ "$more" -eq 1 ]; do
     more=0
-    while read -r pid ppid comm; do
+    while read -r pid comm ppid; do
       if [[ "$parents" == *" $ppid "* && "$parents" != *" $pid "* ]]; then
         parents+="$pid "
         more=1
-        [ "$comm" = mirvane ] && { echo "$pid"; return 0; }
+        [ "$comm" = "(mirvane)" ] && { echo "$pid"; return 0; }
       fi
-    done < <(ps -eo pid=,ppid=,comm=)
+    done < <(cat /proc/[0-9]*/stat 2>/dev/null | awk '{ print $1, $2, $4 }')
   done
   return 1
 }
