@@ -17,6 +17,7 @@ set(MIRVANE_E2E_CASES
   fault_cases        # odd settings files and pictures, Alt+F4: no crash, the right exit code
   package            # the ZIP's files, and the saver run from the unpacked folder
   float_trace        # the scene's floats computed alike by the Windows and the native build
+  installer          # silent install in a fresh prefix, the saver run as Windows runs it, uninstall
 )
 
 foreach(case IN LISTS MIRVANE_E2E_CASES)
