@@ -66,18 +66,26 @@ while at + 2 <= len(data) and len(strings) < 16:
 print(strings[1] if len(strings) > 1 else "")')
 check "string 1, the name the Screen Saver dialog shows, is Mirvane ($string1)" '[ "$string1" = Mirvane ]'
 
-# The scene's float functions compute with SSE scalar instructions. The one x87 instruction
-# left is fstp, taking sin()'s result off the x87 stack, where 32-bit calls return it.
+# The scene's code computes its floats with SSE scalar instructions: every function the
+# scene's object files define, found in the program, holds no x87 instruction but fstp,
+# which takes sin()'s result off the x87 stack, where 32-bit calls return it.
 code=$(i686-w64-mingw32-objdump -d -C --no-show-raw-insn "$scr")
-for function in "FrameTick()" "MoveWalkers(int)" "SortWalkers()" "BuildRippleSheet(SheetParams const&, int, float*)" \
-    "BuildSheets(float)" "DrawFrame()"; do
-  body=$(awk -v name="<$function>:" '/^[0-9a-f]+ <.*>:$/ { on = index($0, name) > 0; next }
-                                      on { print $2 }' <<<"$code")
-  check "$function is in the program" '[ -n "$body" ]'
+objects=$(dirname "$scr")/CMakeFiles/Mirvane.dir/scene
+functions=$(i686-w64-mingw32-nm -C --defined-only "$objects"/*.obj 2>/dev/null |
+  awk '$2 ~ /^[Tt]$/ && $3 != ".text" { $1 = ""; $2 = ""; sub(/^ +/, ""); print }' | sort -u)
+check "the scene's functions are listed from $objects" 'grep -qx "MoveWalkers(int)" <<<"$functions"'
+# instructions FUNCTION: the mnemonics of FUNCTION's code in the program.
+instructions() {
+  awk -v name="<$1>:" '/^[0-9a-f]+ <.*>:$/ { on = index($0, name) > 0; next } on { print $2 }' <<<"$code"
+}
+while IFS= read -r function; do
+  body=$(instructions "$function")
   x87=$(grep -E '^f' <<<"$body" | grep -vE '^fstp[sl]?$' | sort -u | tr '\n' ' ')
-  check "$function: no x87 arithmetic ($x87)" '[ -z "$x87" ]'
-  check "$function: SSE scalar arithmetic" 'grep -Eq "^(add|sub|mul|div|comi|ucomi|cvt[a-z0-9]*2)s[sd]" <<<"$body"'
-done
+  check "$function: in the program, with no x87 arithmetic ($x87)" '[ -n "$body" ] && [ -z "$x87" ]'
+done <<<"$functions"
+check "MoveWalkers(int) compares with SSE (the wrap at 2.5)" 'instructions "MoveWalkers(int)" | grep -qx "u\?comiss"'
+check "BuildRippleSheet computes in double with SSE2" \
+  'instructions "BuildRippleSheet(SheetParams const&, int, float*)" | grep -qx "mulsd"'
 
 # The installer.
 setup_headers=$(i686-w64-mingw32-objdump -p "$setup")

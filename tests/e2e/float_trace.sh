@@ -10,7 +10,7 @@ native=${MIRVANE_NATIVE_DIR:-$MIRVANE_ROOT/build/native}/tests/scene_float_trace
 windows=$MIRVANE_WIN32_DIR/tests/e2e/scene_float_trace.exe
 x87=$MIRVANE_WIN32_DIR/tests/e2e/scene_float_trace_x87.exe
 for program in "$native" "$windows" "$x87"; do
-  [ -x "$program" ] || [ -f "$program" ] || e2e_die "missing $program (scripts/build builds it)"
+  [ -f "$program" ] || e2e_die "missing $program (scripts/build builds it)"
 done
 
 "$native" >"$E2E_OUT/native.txt" 2>"$E2E_OUT/native.log" || e2e_die "the native trace failed; see $E2E_OUT/native.log"
