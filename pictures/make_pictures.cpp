@@ -1,7 +1,7 @@
 // Draws the saver's six pictures as 24-bit BMP files into the directory given on the
-// command line. The saver keys pure black (0,0,0) as transparent and everything else as
-// opaque, so black is used here only where a hole is meant; dark opaque areas use
-// near-black instead.
+// command line, and the program's icon into the file given after it. The saver keys pure
+// black (0,0,0) as transparent and everything else as opaque, so black is used here only
+// where a hole is meant; dark opaque areas use near-black instead.
 
 #include <algorithm>
 #include <cmath>
@@ -520,10 +520,9 @@ double RingDepth(double r, double inner, double outer) {
   return 1.0 - std::fabs(r - mid) / (0.5 * (outer - inner));
 }
 
-Image DrawOverlay() {
-  const int size = 256;
-  Image image = MakeImage(size, size, 1.0);
-
+// The mandala at a point given from its centre, -1 to 1 on each axis: false where it is
+// clear, else true with its colour.
+bool MandalaAt(double dx, double dy, Colour* colour) {
   const Colour goldRim = {214, 120, 60};
   const Colour goldCore = {255, 236, 170};
   const Colour cyanRim = {48, 132, 196};
@@ -532,75 +531,184 @@ Image DrawOverlay() {
   const Colour lilacCore = {236, 196, 255};
   const int petals = 12;
 
+  double r = std::sqrt(dx * dx + dy * dy);
+  double a = std::atan2(dy, dx);
+  bool inside = false;
+  Colour c = {0, 0, 0};
+
+  // Painted back to front: later layers win.
+  double ringOuter = 0.935 + 0.03 * std::cos(petals * 2.0 * a);
+  double d = RingDepth(r, 0.80, ringOuter);
+  if (d >= 0.0) {
+    inside = true;
+    c = Band(goldRim, goldCore, d);
+  }
+  // A bead beyond the tip of each cyan petal.
+  for (int i = 0; i < petals; ++i) {
+    double ba = i * 2.0 * kPi / petals;
+    double bx = dx - 0.74 * std::cos(ba);
+    double by = dy - 0.74 * std::sin(ba);
+    double br = std::sqrt(bx * bx + by * by);
+    if (br < 0.035) {
+      inside = true;
+      c = Band(cyanRim, cyanCore, 1.0 - br / 0.035);
+    }
+  }
+  // Slim lilac petals reaching out between the cyan ones, then the cyan petals with
+  // windows cut in them.
+  for (int i = 0; i < petals; ++i) {
+    double axis = (i + 0.5) * 2.0 * kPi / petals;
+    double pd = PetalDepth(r, a, axis, 0.30, 0.78, 0.07);
+    if (pd >= 0.0) {
+      inside = true;
+      c = Band(lilacRim, lilacCore, pd);
+    }
+  }
+  for (int i = 0; i < petals; ++i) {
+    double axis = i * 2.0 * kPi / petals;
+    double pd = PetalDepth(r, a, axis, 0.27, 0.68, 0.11);
+    if (pd >= 0.0) {
+      inside = true;
+      c = Band(cyanRim, cyanCore, pd);
+      if (PetalDepth(r, a, axis, 0.40, 0.58, 0.035) >= 0.0) inside = false;  // window
+    }
+  }
+  d = RingDepth(r, 0.19, 0.26);
+  if (d >= 0.0) {
+    inside = true;
+    c = Band(goldRim, goldCore, d);
+  }
+  // Eight-pointed star in the middle of the clear centre.
+  double starEdge = 0.045 + 0.075 * std::pow(std::fabs(std::cos(4.0 * a)), 4.0);
+  if (r < starEdge) {
+    inside = true;
+    c = Band(goldRim, Colour{255, 252, 230}, 1.0 - r / starEdge);
+  }
+
+  *colour = c;
+  return inside;
+}
+
+Image DrawOverlay() {
+  const int size = 256;
+  Image image = MakeImage(size, size, 1.0);
   for (int y = 0; y < size; ++y) {
     for (int x = 0; x < size; ++x) {
-      double dx = (x + 0.5 - size / 2.0) / (size / 2.0);
-      double dy = (y + 0.5 - size / 2.0) / (size / 2.0);
-      double r = std::sqrt(dx * dx + dy * dy);
-      double a = std::atan2(dy, dx);
-      bool inside = false;
-      Colour c = {0, 0, 0};
-
-      // Painted back to front: later layers win.
-      double ringOuter = 0.935 + 0.03 * std::cos(petals * 2.0 * a);
-      double d = RingDepth(r, 0.80, ringOuter);
-      if (d >= 0.0) {
-        inside = true;
-        c = Band(goldRim, goldCore, d);
+      Colour c;
+      if (MandalaAt((x + 0.5 - size / 2.0) / (size / 2.0), (y + 0.5 - size / 2.0) / (size / 2.0), &c)) {
+        At(image, x, y) = ToRgb(c);
       }
-      // A bead beyond the tip of each cyan petal.
-      for (int i = 0; i < petals; ++i) {
-        double ba = i * 2.0 * kPi / petals;
-        double bx = dx - 0.74 * std::cos(ba);
-        double by = dy - 0.74 * std::sin(ba);
-        double br = std::sqrt(bx * bx + by * by);
-        if (br < 0.035) {
-          inside = true;
-          c = Band(cyanRim, cyanCore, 1.0 - br / 0.035);
-        }
-      }
-      // Slim lilac petals reaching out between the cyan ones, then the cyan petals with
-      // windows cut in them.
-      for (int i = 0; i < petals; ++i) {
-        double axis = (i + 0.5) * 2.0 * kPi / petals;
-        double pd = PetalDepth(r, a, axis, 0.30, 0.78, 0.07);
-        if (pd >= 0.0) {
-          inside = true;
-          c = Band(lilacRim, lilacCore, pd);
-        }
-      }
-      for (int i = 0; i < petals; ++i) {
-        double axis = i * 2.0 * kPi / petals;
-        double pd = PetalDepth(r, a, axis, 0.27, 0.68, 0.11);
-        if (pd >= 0.0) {
-          inside = true;
-          c = Band(cyanRim, cyanCore, pd);
-          if (PetalDepth(r, a, axis, 0.40, 0.58, 0.035) >= 0.0) inside = false;  // window
-        }
-      }
-      d = RingDepth(r, 0.19, 0.26);
-      if (d >= 0.0) {
-        inside = true;
-        c = Band(goldRim, goldCore, d);
-      }
-      // Eight-pointed star in the middle of the clear centre.
-      double starEdge = 0.045 + 0.075 * std::pow(std::fabs(std::cos(4.0 * a)), 4.0);
-      if (r < starEdge) {
-        inside = true;
-        c = Band(goldRim, Colour{255, 252, 230}, 1.0 - r / starEdge);
-      }
-
-      if (inside) At(image, x, y) = ToRgb(c);
     }
   }
   return image;
 }
 
+// ---------------------------------------------------------------------------------------
+// Icon: the mandala on a disc of the backdrop's night sky, drawn afresh at each size with
+// 8 x 8 samples a pixel, so its edges are smooth and the disc's rim fades into the alpha.
+
+struct Rgba {
+  uint8_t r, g, b, a;
+};
+
+struct IconImage {
+  int size = 0;
+  std::vector<Rgba> pixels;  // top row first
+};
+
+IconImage DrawIcon(int size) {
+  const int samples = 8;
+  const Colour centre = {20, 44, 88};
+  const Colour rim = {10, 10, 34};
+  IconImage icon;
+  icon.size = size;
+  icon.pixels.assign(static_cast<size_t>(size) * size, Rgba{0, 0, 0, 0});
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      Colour sum = {0, 0, 0};
+      int covered = 0;
+      for (int sy = 0; sy < samples; ++sy) {
+        for (int sx = 0; sx < samples; ++sx) {
+          double dx = (x + (sx + 0.5) / samples) / size * 2.0 - 1.0;
+          double dy = (y + (sy + 0.5) / samples) / size * 2.0 - 1.0;
+          double r = std::sqrt(dx * dx + dy * dy);
+          if (r > 1.0) continue;
+          Colour c;
+          if (!MandalaAt(dx / 0.94, dy / 0.94, &c)) c = Mix(centre, rim, SmoothStep(0.0, 1.0, r));
+          sum = Add(sum, c, 1.0);
+          ++covered;
+        }
+      }
+      if (covered == 0) continue;
+      Rgb c = ToRgb({sum.r / covered, sum.g / covered, sum.b / covered});
+      icon.pixels[static_cast<size_t>(y) * size + x] = {c.r, c.g, c.b, ToByte(255.0 * covered / (samples * samples))};
+    }
+  }
+  return icon;
+}
+
+// An .ico file of 32-bit images: each a bottom-up BGRA bitmap of twice its height, the
+// second half being the 1-bit mask of the fully transparent pixels.
+bool WriteIco(const std::string& path, const std::vector<IconImage>& icons) {
+  std::vector<std::vector<uint8_t>> bitmaps;
+  for (const IconImage& icon : icons) {
+    const int size = icon.size;
+    const uint32_t maskRowBytes = ((size + 31) / 32) * 4;
+    std::vector<uint8_t> bitmap;
+    PutLe32(bitmap, 40);
+    PutLe32(bitmap, size);
+    PutLe32(bitmap, 2 * size);
+    PutLe16(bitmap, 1);
+    PutLe16(bitmap, 32);
+    PutLe32(bitmap, 0);
+    PutLe32(bitmap, size * size * 4 + maskRowBytes * size);
+    for (int i = 0; i < 4; ++i) PutLe32(bitmap, 0);
+    for (int y = size - 1; y >= 0; --y) {
+      for (int x = 0; x < size; ++x) {
+        const Rgba& p = icon.pixels[static_cast<size_t>(y) * size + x];
+        bitmap.insert(bitmap.end(), {p.b, p.g, p.r, p.a});
+      }
+    }
+    for (int y = size - 1; y >= 0; --y) {
+      std::vector<uint8_t> row(maskRowBytes, 0);
+      for (int x = 0; x < size; ++x) {
+        if (icon.pixels[static_cast<size_t>(y) * size + x].a == 0) row[x / 8] |= 0x80 >> (x % 8);
+      }
+      bitmap.insert(bitmap.end(), row.begin(), row.end());
+    }
+    bitmaps.push_back(bitmap);
+  }
+
+  std::vector<uint8_t> out;
+  PutLe16(out, 0);
+  PutLe16(out, 1);  // an icon, not a cursor
+  PutLe16(out, static_cast<uint32_t>(icons.size()));
+  uint32_t offset = 6 + 16 * static_cast<uint32_t>(icons.size());
+  for (size_t i = 0; i < icons.size(); ++i) {
+    out.push_back(static_cast<uint8_t>(icons[i].size));
+    out.push_back(static_cast<uint8_t>(icons[i].size));
+    out.push_back(0);  // no palette
+    out.push_back(0);
+    PutLe16(out, 1);   // planes
+    PutLe16(out, 32);  // bits per pixel
+    PutLe32(out, static_cast<uint32_t>(bitmaps[i].size()));
+    PutLe32(out, offset);
+    offset += static_cast<uint32_t>(bitmaps[i].size());
+  }
+  for (const std::vector<uint8_t>& bitmap : bitmaps) out.insert(out.end(), bitmap.begin(), bitmap.end());
+
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  if (!file) return false;
+  file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
+  file.close();
+  return static_cast<bool>(file);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: make_pictures OUTPUT_DIR\n");
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: make_pictures OUTPUT_DIR ICON_FILE\n");
     return 1;
   }
   std::string dir = argv[1];
@@ -621,6 +729,10 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "make_pictures: cannot write %s\n", path.c_str());
       return 1;
     }
+  }
+  if (!WriteIco(argv[2], {DrawIcon(16), DrawIcon(32), DrawIcon(48)})) {
+    std::fprintf(stderr, "make_pictures: cannot write %s\n", argv[2]);
+    return 1;
   }
   return 0;
 }

@@ -1,5 +1,6 @@
 #include "walkers.h"
 
+#include <float.h>
 #include <limits.h>
 #include <math.h>
 #include <stdint.h>
@@ -42,6 +43,11 @@ void MoveWalkers(int n) {
 // and the padding past the last walker are empty nodes that lose to every height.
 
 static const SortNode kEmptyNode = {-INFINITY, -1};
+
+// A height that is no number, or minus infinity, would not beat an empty node, and the
+// tournament could then name the empty node's position, -1, as the next walker to place. It
+// sorts as the lowest finite height instead; finite heights keep their order.
+static float SortHeight(float y) { return y >= -FLT_MAX ? y : -FLT_MAX; }
 
 static int TreeLeaves(int count) {
   int leaves = 1;
@@ -96,7 +102,7 @@ void SortWalkers() {
   Walker* walkers = scene.walkers;
   SortNode* tree = scene.sortTree;
   int leaves = TreeLeaves(count);
-  for (int i = 0; i < leaves; ++i) tree[leaves + i] = i < count ? SortNode{walkers[i].y, i} : kEmptyNode;
+  for (int i = 0; i < leaves; ++i) tree[leaves + i] = i < count ? SortNode{SortHeight(walkers[i].y), i} : kEmptyNode;
   for (int node = leaves - 1; node >= 1; --node) tree[node] = Winner(tree[2 * node], tree[2 * node + 1]);
   for (int i = 0; i < count; ++i) {
     int best = tree[1].position;
@@ -104,7 +110,7 @@ void SortWalkers() {
     walkers[i] = walkers[best];
     walkers[best] = held;
     if (best != i) {
-      tree[leaves + best].y = walkers[best].y;
+      tree[leaves + best].y = SortHeight(walkers[best].y);
       Replay(tree, leaves + best);
     }
     tree[leaves + i] = kEmptyNode;

@@ -105,6 +105,7 @@ struct WNDCLASSA {
 #define PFD_TYPE_RGBA 0
 #define PM_REMOVE 0x0001u
 #define WM_DESTROY 0x0002u
+#define WM_CLOSE 0x0010u
 #define WM_QUIT 0x0012u
 #define WM_KEYDOWN 0x0100u
 #define WM_CHAR 0x0102u

@@ -13,13 +13,17 @@ static const char kOptionsText[] = "Edit Mirvane.ini to change options.";
 static const char kCaption[] = "Mirvane";
 
 LRESULT CALLBACK SaverWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_KEYDOWN) {
+  // Alt+F4 asks to close the window (the default handling of the system key turns it into
+  // WM_CLOSE). The run ends as on a key press, and the window is left standing, so shutdown
+  // gives back the scene, the GL context and the device context of a live window; the
+  // window goes with the process.
+  if (message == WM_KEYDOWN || message == WM_CLOSE) {
     PostQuitMessage(0);
     return 1;
   }
   DefWindowProcA(window, message, wParam, lParam);
-  // A window closed by the system (Alt+F4 reaches it as a system key) ends the run too,
-  // rather than leaving the saver running unseen with the display switched.
+  // A window destroyed some other way ends the run too, rather than leaving the saver
+  // running unseen with the display switched.
   if (message == WM_DESTROY) PostQuitMessage(0);
   return 1;
 }

@@ -2,8 +2,9 @@
 
 #include "host.h"
 
-// Turns a key press, or the window being destroyed, into the end of the run; everything
-// gets the default handling but the key press.
+// Turns a key press, a request to close the window (Alt+F4), or the window being destroyed
+// into the end of the run; everything but the key press and the close request gets the
+// default handling, with its own four arguments.
 LRESULT CALLBACK SaverWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The directory part of a command line that starts with the program's path, quoted or

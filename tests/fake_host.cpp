@@ -12,6 +12,12 @@ static HDC const kDc = reinterpret_cast<HDC>(0x2001);
 static HGLRC const kContext = reinterpret_cast<HGLRC>(0x3001);
 static HANDLE const kMutex = reinterpret_cast<HANDLE>(0x4001);
 
+// Win32's values for what only the fake's default handling needs.
+static const UINT kWmSysCommand = 0x0112;
+static const WPARAM kScClose = 0xF060;
+static const WPARAM kVkF4 = 0x73;
+static const LPARAM kAltHeld = 1 << 29;  // a key message's context code
+
 // The real off-screen context behind kContext when the script asks for real drawing.
 struct OffscreenGl {
   EGLDisplay display = EGL_NO_DISPLAY;
@@ -33,6 +39,11 @@ static void Log(const char* format, ...) {
 }
 
 static const char* Name(const void* handle) { return handle ? "handle" : "null"; }
+
+// A window the default handling has destroyed is named so in the log.
+static const char* WindowName(HWND window) {
+  return window == kWindow && fake.windowDestroyed ? "destroyed window" : Name(window);
+}
 
 static bool OpenOffscreenDisplay() {
   if (gl.display != EGL_NO_DISPLAY) return true;
@@ -65,6 +76,8 @@ void ResetFake() {
   fake = FakeHost();
   lastError = 0;
 }
+
+void QueueAltF4() { QueueMessage(WM_SYSKEYDOWN, kVkF4, kAltHeld | 0x003E0001); }
 
 void QueueMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   MSG m = {};
@@ -158,7 +171,7 @@ HDC GetDC(HWND window) {
 }
 
 int ReleaseDC(HWND window, HDC dc) {
-  Log("ReleaseDC(%s, %s)", Name(window), Name(dc));
+  Log("ReleaseDC(%s, %s)", WindowName(window), Name(dc));
   return window && dc;
 }
 
@@ -272,8 +285,22 @@ LRESULT DispatchMessageA(const MSG* message) {
   return fake.windowProcedure(message->hwnd, message->message, message->wParam, message->lParam);
 }
 
-LRESULT DefWindowProcA(HWND window, UINT message, WPARAM, LPARAM) {
-  Log("DefWindowProcA(%s, 0x%x)", Name(window), message);
+// Windows' default handling of what closes a window: Alt+F4 becomes the system command
+// SC_CLOSE, which becomes WM_CLOSE, which destroys the window; each is sent to the window
+// procedure in turn, and destroying the window sends it WM_DESTROY.
+LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  Log("DefWindowProcA(0x%lx, 0x%x, 0x%lx, 0x%lx)", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(window)),
+      message, static_cast<unsigned long>(wParam), static_cast<unsigned long>(lParam));
+  if (fake.windowProcedure == nullptr) return 0;
+  if (message == WM_SYSKEYDOWN && wParam == kVkF4 && (lParam & kAltHeld)) {
+    fake.windowProcedure(window, kWmSysCommand, kScClose, 0);
+  } else if (message == kWmSysCommand && (wParam & 0xFFF0) == kScClose) {
+    fake.windowProcedure(window, WM_CLOSE, 0, 0);
+  } else if (message == WM_CLOSE) {
+    Log("DestroyWindow(%s)", WindowName(window));
+    fake.windowDestroyed = true;
+    fake.windowProcedure(window, WM_DESTROY, 0, 0);
+  }
   return 0;
 }
 

@@ -41,6 +41,7 @@ struct FakeHost {
   int windowWidth = 0;
   int windowHeight = 0;
   int swaps = 0;
+  bool windowDestroyed = false;        // the default handling of WM_CLOSE destroyed it
   int cursorShowCount = 0;             // ShowCursor's display counter
   bool runaway = false;
   std::vector<unsigned char> frame;    // RGBA of the last presented frame, bottom row first
@@ -53,6 +54,9 @@ void ResetFake();
 
 // Queues a message for the program's window.
 void QueueMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+
+// Queues Alt+F4 as Windows delivers it: a system key message for F4, with Alt held.
+void QueueAltF4();
 
 // Position in the log of the first call that starts with `prefix`, or -1.
 int CallIndex(const std::string& prefix);

@@ -261,4 +261,35 @@ TEST_F(FrameTickTest, EachTickRebuildsTheSheetsMovesSortsAndDraws) {
   EXPECT_EQ(fake.swaps, 1);
 }
 
+// The walkers move in array order, drawing their turns as they go, and are sorted after:
+// the upward one overtakes the other two and the downward one falls below them, so sorting
+// first would leave them in another order and hand the turn to another walker.
+TEST_F(FrameTickTest, WalkersMoveAndDrawTheirTurnsBeforeTheyAreSorted) {
+  // A seed whose first draw turns the first walker (1 step: r % 100 == 0), to a heading
+  // other than up, and whose next two draws turn no one.
+  unsigned seed = 1;
+  std::vector<int> draws;
+  for (;; ++seed) {
+    srand(seed);
+    draws.clear();
+    for (int i = 0; i < 5; ++i) draws.push_back(rand());
+    if (draws[0] % 100 == 0 && draws[1] % 4 != HeadingUp && draws[2] % 100 != 0 && draws[3] % 100 != 0) break;
+  }
+  UseWalkers({{HeadingUp, 0, 0.5f}, {HeadingLeft, 1, 0.502f}, {HeadingDown, -1, 0.503f}});
+  srand(seed);
+  LastTickAt(1000);
+  EXPECT_EQ(TickAt(1016), 1);
+  const float step = 1 / 200.0f;
+  EXPECT_EQ(walkers[0].heading, draws[1] % 4);
+  EXPECT_EQ(walkers[0].x, 0.0f);
+  EXPECT_EQ(walkers[0].y, 0.5f + step);
+  EXPECT_EQ(walkers[1].heading, HeadingLeft);
+  EXPECT_EQ(walkers[1].x, 1 - step);
+  EXPECT_EQ(walkers[1].y, 0.502f);
+  EXPECT_EQ(walkers[2].heading, HeadingDown);
+  EXPECT_EQ(walkers[2].x, -1.0f);
+  EXPECT_EQ(walkers[2].y, 0.503f - step);
+  EXPECT_EQ(rand(), draws[4]) << "four draws taken";
+}
+
 }  // namespace

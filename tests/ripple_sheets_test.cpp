@@ -106,6 +106,50 @@ TEST_F(RippleSheets, SeventyTwoStripsCarryOneSinePeriodDownTheSheet) {
   EXPECT_NEAR(b[18].left, -3.8f, 1e-6);
 }
 
+// Exact values, worked out apart from the program with the formula's own roundings: the step
+// is 360 / strips cut to a whole number, the degree factor is the float 0.01745329 widened
+// to double, everything is computed in double and rounded to float once. Each row differs
+// from what pi / 180, the double 0.01745329, float arithmetic or an uncut step would give.
+TEST_F(RippleSheets, StripEdgesAreTheFormulasDoubleResultsRoundedOnceToFloat) {
+  struct Case {
+    const SheetParams* params;
+    int strips, degrees, strip;
+    float left, right, top, bottom;
+  } cases[] = {
+      {&kBackdropSheet, 7, 0, 4, -0x1.00372ep+2f, 0x1.cc5e6ep+1f, -0x1.15f16p-1f, -0x1.a0ea0ep+0f},
+      {&kOverlaySheet, 7, 90, 2, -0x1.3b2f0ep+0f, 0x1.2b375ap+0f, 0x1.075076p-1f, 0x1.5f15f2p-3f},
+      {&kBackdropSheet, 100, 0, 53, -0x1.cf76e6p+1f, 0x1.fd55e8p+1f, -0x1.d2f1aap-3f, -0x1.374bc6p-2f},
+      {&kOverlaySheet, 100, 0, 64, -0x1.3b2f0ep+0f, 0x1.2b375ap+0f, -0x1.581062p-2f, -0x1.70a3d8p-2f},
+      {&kBackdropSheet, 72, 123, 5, -0x1.c47c32p+1f, 0x1.04284cp+2f, 0x1.a2d82ep+1f, 0x1.955556p+1f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.strips << " strips at " << c.degrees << ", strip " << c.strip);
+    UseStrips(c.strips);
+    Strip s = Sheet(*c.params, c.degrees)[c.strip];
+    EXPECT_EQ(s.left, c.left);
+    EXPECT_EQ(s.right, c.right);
+    EXPECT_EQ(s.top, c.top);
+    EXPECT_EQ(s.bottom, c.bottom);
+  }
+}
+
+// The texture coordinate of a strip's top edge is 1 - i / strips in double, rounded once.
+TEST_F(RippleSheets, TextureCoordinatesAreDoubleResultsRoundedOnceToFloat) {
+  struct Case {
+    int strips, strip;
+    float top;
+  } cases[] = {
+      {3, 1, 0x1.555556p-1f}, {7, 3, 0x1.24924ap-1f}, {72, 21, 0x1.6aaaaap-1f}, {400, 36, 0x1.d1eb86p-1f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.strips << " strips, strip " << c.strip);
+    UseStrips(c.strips);
+    BuildSheets(0);
+    EXPECT_EQ(texCoords[12 * c.strip + 1], c.top);
+    EXPECT_EQ(texCoords[12 * (c.strip - 1) + 5], c.top);  // the bottom of the strip above
+  }
+}
+
 // Every strip is a rigid band: neighbours meet edge to edge, each as wide as the sheet.
 TEST_F(RippleSheets, StripsAreRigidBandsThatTileTheSheetTopToBottom) {
   for (int n : {1, 2, 7, 72, 100, 400}) {

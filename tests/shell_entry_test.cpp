@@ -16,7 +16,7 @@ class ShellRun : public ::testing::Test {
     ResetProgramState();
     fake.commandLine = std::string("\"") + kRunDirectory + "Mirvane.scr\" /s";
   }
-  int Run() { return WinMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL); }
+  int Run(int showCommand = SW_SHOWNORMAL) { return WinMain(nullptr, nullptr, nullptr, showCommand); }
   // Asserts that the log holds these calls, each after the one before.
   void ExpectInOrder(const std::vector<std::string>& prefixes) {
     int previous = -1;
@@ -176,10 +176,12 @@ TEST_F(ShellRun, EachWindowAndContextFailureShowsItsOwnMessageThenShutsDown) {
   }
 }
 
+const char kLowColourQuestion[] =
+    "MessageBoxA(null, \"Your display does not seem to be set to handle 16-bit or higher display.  "
+    "This game will probably look like crap without it.  Do you still wish to run it?\", \"Hey you\", 0x1004)";
+
 TEST_F(ShellRun, ALowColourDisplayAsksFirst) {
-  const char kQuestion[] =
-      "MessageBoxA(null, \"Your display does not seem to be set to handle 16-bit or higher display.  "
-      "This game will probably look like crap without it.  Do you still wish to run it?\", \"Hey you\", 0x1004)";
+  const char* kQuestion = kLowColourQuestion;
   WriteRunFiles("800\n600\n4\n4\n4\n2\n3\n");
 
   fake.formatColourBits = 4;
@@ -201,14 +203,48 @@ TEST_F(ShellRun, ALowColourDisplayAsksFirst) {
   EXPECT_EQ(fake.swaps, 2);
 }
 
+// The question comes below 16 colour bits only, and a "No" then ends the run before any
+// GL context is made.
+TEST_F(ShellRun, TheLowColourQuestionComesBelowSixteenBits) {
+  struct Case {
+    int colourBits;
+    bool asked;
+  } cases[] = {{1, true}, {15, true}, {16, false}, {32, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.colourBits);
+    Restart();
+    WriteRunFiles("800\n600\n4\n4\n4\n2\n3\n");
+    fake.formatColourBits = c.colourBits;
+    fake.yesNoAnswer = IDNO;
+    fake.onSwap = [](int) { QueueMessage(WM_KEYDOWN, 'A'); };
+    EXPECT_EQ(Run(), 1);
+    EXPECT_EQ(CallCount(kLowColourQuestion), c.asked ? 1 : 0);
+    EXPECT_EQ(CallCount("wglCreateContext"), c.asked ? 0 : 1);
+    EXPECT_EQ(fake.swaps, c.asked ? 0 : 1);
+    ExpectInOrder(kShutdown);
+  }
+}
+
+TEST_F(ShellRun, TheWindowIsShownWithTheShowStateWinMainWasGiven) {
+  for (int showCommand : {SW_SHOWNORMAL, 0, 3, 10}) {
+    SCOPED_TRACE(showCommand);
+    Restart();
+    WriteRunFiles("800\n600\n4\n4\n4\n2\n3\n");
+    fake.onSwap = [](int) { QueueMessage(WM_KEYDOWN, 'A'); };
+    EXPECT_EQ(Run(showCommand), 1);
+    EXPECT_EQ(CallCount("ShowWindow"), 1);
+    EXPECT_EQ(CallCount("ShowWindow(handle, " + std::to_string(showCommand) + ")"), 1);
+  }
+}
+
 TEST_F(ShellRun, AKeyPressEndsTheLoopAfterWhatIsQueuedWithNoTickBetween) {
   WriteRunFiles("800\n600\n4\n4\n4\n3\n5\n");
   fake.realGl = true;
   fake.onSwap = [](int swap) {
     if (swap == 3) {
       QueueMessage(WM_LBUTTONDOWN);
-      QueueMessage(WM_KEYDOWN, 'A');
-      QueueMessage(WM_SYSKEYDOWN, 0x12);
+      QueueMessage(WM_KEYDOWN, 'A', 0x001E0001);
+      QueueMessage(WM_SYSKEYDOWN, 0x12, 0x20380001);
     }
   };
   EXPECT_EQ(Run(), 1);
@@ -220,24 +256,76 @@ TEST_F(ShellRun, AKeyPressEndsTheLoopAfterWhatIsQueuedWithNoTickBetween) {
   EXPECT_EQ(afterKey, (std::vector<std::string>{
                           "PeekMessageA -> 0x100", "TranslateMessage(0x100)", "DispatchMessageA(0x100)",
                           "PostQuitMessage(0)", "PeekMessageA -> 0x104", "TranslateMessage(0x104)",
-                          "DispatchMessageA(0x104)", "DefWindowProcA(handle, 0x104)",
+                          "DispatchMessageA(0x104)", "DefWindowProcA(0x1001, 0x104, 0x12, 0x20380001)",
                           "PeekMessageA -> 0x102", "TranslateMessage(0x102)", "DispatchMessageA(0x102)",
-                          "DefWindowProcA(handle, 0x102)", "PeekMessageA -> 0x12",
+                          "DefWindowProcA(0x1001, 0x102, 0x41, 0x1e0001)", "PeekMessageA -> 0x12",
                           "ShowCursor(1)", "wglMakeCurrent(null, null) live textures 0",
                           "wglDeleteContext(handle)", "ReleaseDC(handle, handle)",
                           "ChangeDisplaySettingsA(null, 0)"}));
 }
 
-TEST_F(ShellRun, AWindowClosedByTheSystemEndsTheRun) {
+// Alt+F4 reaches the window procedure as a system key; its default handling makes it the
+// system command SC_CLOSE, whose default handling sends WM_CLOSE. That ends the run without
+// destroying the window, so shutdown releases the device context of a live window.
+TEST_F(ShellRun, AltF4EndsTheRunAndLeavesTheWindowStandingForShutdown) {
+  WriteRunFiles("800\n600\n4\n4\n4\n3\n5\n");
+  fake.realGl = true;
+  fake.onSwap = [](int swap) {
+    if (swap == 2) QueueAltF4();
+  };
+  EXPECT_EQ(Run(), 1);
+  EXPECT_EQ(fake.swaps, 2);
+  int key = CallIndex("PeekMessageA -> 0x104");
+  ASSERT_GE(key, 0);
+  std::vector<std::string> afterKey(fake.calls.begin() + key, fake.calls.end());
+  EXPECT_EQ(afterKey, (std::vector<std::string>{
+                          "PeekMessageA -> 0x104", "TranslateMessage(0x104)", "DispatchMessageA(0x104)",
+                          "DefWindowProcA(0x1001, 0x104, 0x73, 0x203e0001)",
+                          "DefWindowProcA(0x1001, 0x112, 0xf060, 0x0)", "PostQuitMessage(0)",
+                          "PeekMessageA -> 0x12", "ShowCursor(1)",
+                          "wglMakeCurrent(null, null) live textures 0", "wglDeleteContext(handle)",
+                          "ReleaseDC(handle, handle)", "ChangeDisplaySettingsA(null, 0)"}));
+  EXPECT_FALSE(fake.windowDestroyed);
+}
+
+// A window destroyed by other means still ends the run.
+TEST_F(ShellRun, AWindowDestroyedUnderTheSaverEndsTheRun) {
   WriteRunFiles("800\n600\n4\n4\n4\n3\n5\n");
   fake.onSwap = [](int swap) {
     if (swap == 2) QueueMessage(WM_DESTROY);
   };
   EXPECT_EQ(Run(), 1);
   EXPECT_EQ(fake.swaps, 2);
-  ExpectInOrder({"DispatchMessageA(0x2)", "DefWindowProcA(handle, 0x2)", "PostQuitMessage(0)",
+  ExpectInOrder({"DispatchMessageA(0x2)", "DefWindowProcA(0x1001, 0x2, 0x0, 0x0)", "PostQuitMessage(0)",
                  "PeekMessageA -> 0x12"});
   ExpectInOrder(kShutdown);
+}
+
+// Every message but a key press and a close request goes to the default handling with the
+// four arguments it came with; the procedure returns 1 whatever it did.
+TEST(WindowProcedure, EndsTheRunOrHandsTheMessageOnUnchanged) {
+  struct Case {
+    uintptr_t window;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {0x1001, WM_KEYDOWN, 'A', 0x001E0001, {"PostQuitMessage(0)"}},
+      {0x1001, WM_CLOSE, 0, 0, {"PostQuitMessage(0)"}},
+      {0x1001, WM_DESTROY, 0, 0, {"DefWindowProcA(0x1001, 0x2, 0x0, 0x0)", "PostQuitMessage(0)"}},
+      {0x1001, WM_LBUTTONDOWN, 0x1, 0x00C80064, {"DefWindowProcA(0x1001, 0x201, 0x1, 0xc80064)"}},
+      {0x1001, WM_SYSKEYDOWN, 0x12, 0x20380001, {"DefWindowProcA(0x1001, 0x104, 0x12, 0x20380001)"}},
+      {0xBEEF, WM_CHAR, 'a', 0x1E0001, {"DefWindowProcA(0xbeef, 0x102, 0x61, 0x1e0001)"}},
+      {0x2002, 0x8123, 0xFFFFFFFFu, 0x7FFFFFFF, {"DefWindowProcA(0x2002, 0x8123, 0xffffffff, 0x7fffffff)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.calls.back());
+    ResetProgramState();
+    EXPECT_EQ(SaverWindowProc(reinterpret_cast<HWND>(c.window), c.message, c.wParam, c.lParam), 1);
+    EXPECT_EQ(fake.calls, c.calls);
+  }
+  ResetProgramState();
 }
 
 TEST_F(ShellRun, ASaverRunSetsUpInOrderAndEndsWhenTheMouseMoves) {
@@ -261,7 +349,7 @@ TEST_F(ShellRun, ASaverRunSetsUpInOrderAndEndsWhenTheMouseMoves) {
                  "SetPixelFormat(1)", "DescribePixelFormat(1, 40)", "wglCreateContext(handle)",
                  "wglMakeCurrent(handle, handle)", "GetDC(handle)", "ShowWindow(handle, 1)",
                  "SetWindowPos(handle, topmost, 0, 0, 640, 480, 0)", "GetCursorPos", "ShowCursor(0)",
-                 "SwapBuffers", "DefWindowProcA(handle, 0x104)", "DefWindowProcA(handle, 0x201)"});
+                 "SwapBuffers", "DefWindowProcA(0x1001, 0x104", "DefWindowProcA(0x1001, 0x201"});
   ExpectInOrder(kShutdown);
   EXPECT_EQ(CallCount("PostQuitMessage"), 0);
   EXPECT_EQ(fake.cursorShowCount, 0);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <float.h>
+#include <math.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <functional>
 #include <random>
@@ -214,6 +217,40 @@ void ReferenceSort(std::vector<Walker>& w) {
       if (w[best].y < w[j].y) best = j;
     }
     std::swap(w[i], w[best]);
+  }
+}
+
+// Heights that are no number, or infinite, cannot come from moving walkers; should one
+// appear, the sort still places only real records: no number and minus infinity sort as the
+// lowest finite height, plus infinity as the highest.
+TEST_F(Walkers, HeightsThatAreNoNumberOrInfiniteSortAsTheLowestAndHighest) {
+  const float nan = NAN, inf = INFINITY;
+  const std::vector<std::vector<float>> cases = {
+      {1, nan},
+      {nan, 1},
+      {1, -inf},
+      {nan, nan, nan},
+      {-inf, nan, -FLT_MAX, 0},
+      {0.5f, nan, 2, -inf, inf, nan, -1, 0, inf},
+      {nan, 3, nan, 2, nan, 1, nan, 0, nan, -1, nan, -2},
+  };
+  for (const std::vector<float>& heights : cases) {
+    SCOPED_TRACE(testing::PrintToString(heights));
+    std::vector<Walker> before, expected;
+    for (size_t i = 0; i < heights.size(); ++i) {
+      before.push_back({static_cast<int>(i % 4), static_cast<float>(i), heights[i]});
+      float lowest = heights[i] >= -FLT_MAX ? heights[i] : -FLT_MAX;
+      expected.push_back({static_cast<int>(i % 4), static_cast<float>(i), lowest});
+    }
+    ReferenceSort(expected);
+    UseWalkers(before);
+    SortWalkers();
+    for (size_t i = 0; i < expected.size(); ++i) {
+      size_t was = static_cast<size_t>(expected[i].x);
+      EXPECT_EQ(walkers[i].heading, before[was].heading) << "place " << i;
+      EXPECT_EQ(walkers[i].x, before[was].x) << "place " << i;
+      EXPECT_EQ(memcmp(&walkers[i].y, &before[was].y, sizeof(float)), 0) << "place " << i;
+    }
   }
 }
 

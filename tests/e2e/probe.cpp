@@ -9,6 +9,13 @@
 //   cursor                  the cursor position and whether it is shown
 //   setcursor X Y           puts the cursor at X, Y (screen pixels)
 //   sleep MS                waits MS milliseconds
+//   button WAIT_MS TITLE TEXT [click]
+//                           the enabled button or check box TEXT (without its '&') in the
+//                           window titled TITLE, waiting up to WAIT_MS for it; "click" then
+//                           clicks it
+//   run WAIT_MS LINE        starts the command line LINE as Windows starts a screen saver
+//                           (CreateProcess given the line alone) and waits up to WAIT_MS
+//                           for it to end
 // Every fact is printed as one "key=value" line. The exit code is 0, or 2 for bad usage.
 #include <windows.h>
 
@@ -16,6 +23,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -182,10 +190,79 @@ void SetCursor(long x, long y) {
   Cursor();
 }
 
+void Run(DWORD waitMs, const char* commandLine) {
+  std::string line = commandLine;  // CreateProcessA may write to it
+  STARTUPINFOA startup;
+  memset(&startup, 0, sizeof startup);
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process;
+  if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+    Put("run", "failed " + std::to_string(GetLastError()));
+    return;
+  }
+  Put("run", "started");
+  DWORD exitCode = 0;
+  if (WaitForSingleObject(process.hProcess, waitMs) == WAIT_OBJECT_0 && GetExitCodeProcess(process.hProcess, &exitCode)) {
+    Put("run.exit", std::to_string(exitCode));
+  } else {
+    Put("run.exit", "running");
+  }
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+}
+
+struct ButtonSearch {
+  std::string title;
+  std::string text;
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK FindButton(HWND child, LPARAM search) {
+  ButtonSearch* wanted = reinterpret_cast<ButtonSearch*>(search);
+  if (_stricmp(ClassOf(child).c_str(), "Button") != 0 || !IsWindowVisible(child) || !IsWindowEnabled(child)) {
+    return TRUE;
+  }
+  std::string text = TextOf(child);
+  text.erase(std::remove(text.begin(), text.end(), '&'), text.end());
+  if (text != wanted->text) return TRUE;
+  wanted->found = child;
+  return FALSE;
+}
+
+// Every top-level window of the title is searched; NSIS ends its window titles with a blank.
+BOOL CALLBACK SearchWindowForButton(HWND window, LPARAM search) {
+  ButtonSearch* wanted = reinterpret_cast<ButtonSearch*>(search);
+  std::string title = TextOf(window);
+  while (!title.empty() && title.back() == ' ') title.pop_back();
+  if (title == wanted->title) EnumChildWindows(window, FindButton, search);
+  return wanted->found == nullptr;
+}
+
+void Button(DWORD waitMs, const char* title, const char* text, bool click) {
+  HWND button = WaitFor(waitMs, [title, text]() -> HWND {
+    ButtonSearch search;
+    search.title = title;
+    search.text = text;
+    EnumWindows(SearchWindowForButton, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+  });
+  if (button == nullptr) {
+    Put("button", "none");
+    return;
+  }
+  Put("button", "present");
+  Put("button.checked", SendMessageA(button, BM_GETCHECK, 0, 0) == BST_CHECKED ? "1" : "0");
+  if (click) {
+    SendMessageA(button, BM_CLICK, 0, 0);
+    Put("button.clicked", "1");
+  }
+}
+
 int Usage() {
   fprintf(stderr,
           "usage: probe [mode] [window [WAIT_MS]] [box WAIT_MS [ok]] [cursor]\n"
-          "             [setcursor X Y] [sleep MS] ...\n");
+          "             [setcursor X Y] [sleep MS] [button WAIT_MS TITLE TEXT [click]]\n"
+          "             [run WAIT_MS LINE] ...\n");
   return 2;
 }
 
@@ -229,6 +306,16 @@ int main(int argc, char** argv) {
     } else if (command == "sleep") {
       if (!number(a)) return Usage();
       Sleep(static_cast<DWORD>(a));
+    } else if (command == "button") {
+      if (!number(a) || i + 2 >= argc) return Usage();
+      const char* title = argv[++i];
+      const char* text = argv[++i];
+      bool click = i + 1 < argc && strcmp(argv[i + 1], "click") == 0;
+      if (click) ++i;
+      Button(static_cast<DWORD>(a), title, text, click);
+    } else if (command == "run") {
+      if (!number(a) || i + 1 >= argc) return Usage();
+      Run(static_cast<DWORD>(a), argv[++i]);
     } else {
       return Usage();
     }

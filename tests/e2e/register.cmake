@@ -16,6 +16,8 @@ set(MIRVANE_E2E_CASES
   overlay_fade       # the overlay's eight-second fade in and out
   fault_cases        # odd settings files and pictures, Alt+F4: no crash, the right exit code
   package            # the ZIP's files, and the saver run from the unpacked folder
+  float_trace        # the scene's floats computed alike by the Windows and the native build
+  installer          # silent install in a fresh prefix, the saver run as Windows runs it, uninstall
 )
 
 foreach(case IN LISTS MIRVANE_E2E_CASES)
@@ -28,6 +30,6 @@ foreach(case IN LISTS MIRVANE_E2E_CASES)
     # Without the Windows build the case is not run, and CTest says which file is missing.
     REQUIRED_FILES "${MIRVANE_WIN32_DIR}/Mirvane.scr;${MIRVANE_WIN32_DIR}/tests/e2e/probe.exe"
     SKIP_RETURN_CODE 77
-    ENVIRONMENT "MIRVANE_ROOT=${CMAKE_SOURCE_DIR};MIRVANE_WIN32_DIR=${MIRVANE_WIN32_DIR};E2E_OUT=${CMAKE_BINARY_DIR}/e2e/${case}"
+    ENVIRONMENT "MIRVANE_ROOT=${CMAKE_SOURCE_DIR};MIRVANE_WIN32_DIR=${MIRVANE_WIN32_DIR};MIRVANE_NATIVE_DIR=${CMAKE_BINARY_DIR};E2E_OUT=${CMAKE_BINARY_DIR}/e2e/${case}"
     LABELS e2e)
 endforeach()
