@@ -45,13 +45,19 @@ int ShowCursor(BOOL show) {
   return show ? 0 : -1;
 }
 
-// Finishes the off-screen frame and copies it to the window.
+// Finishes the off-screen frame; PresentFrame copies it to the window when it is due.
 BOOL SwapBuffers(HDC) {
   glFinish();
+  x11.framePending = 1;
+  return TRUE;
+}
+
+void PresentFrame() {
+  if (!x11.framePending) return;
+  x11.framePending = 0;
   XCopyArea(x11.display, x11.pixmap, x11.window, x11.copyGc, 0, 0, static_cast<unsigned>(x11.width),
             static_cast<unsigned>(x11.height), 0, 0);
   XFlush(x11.display);
-  return TRUE;
 }
 
 // No beep on Linux: a missing settings file is ordinary there.
