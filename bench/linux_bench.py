@@ -235,6 +235,11 @@ def section(d, command, started):
       "across the window, over the frames presented in it; the X server's the same way "
       "(its share: receiving each frame and copying it to the screen). Intervals are between "
       "consecutive presents in the window; the standard deviation is the population one.")
+    def exits(ours):
+        return ", ".join(str(e) for e in sorted({r["exit"] for name in runs for r in runs[name]
+                                                 if name.startswith("mirvane") == ours}))
+    w(f"- Exit status on SIGTERM, over every run: `mirvane` {exits(True)}; the bare program and "
+      f"the hacks {exits(False)} (a negative status is death by that signal).")
     w("- The bare GLX program (bench/bare_glx.cpp) issues the GL calls of Mirvane's frame at "
       "the default settings (backdrop sheet of 72 strips, 20 walkers, overlay sheet), with "
       "the same fixed GL state and the same six pictures as textures, and nothing else: no "
@@ -279,8 +284,8 @@ def section(d, command, started):
     w("### Paced at 30 ms: `-delay 30000`")
     w("")
     w("`mirvane` takes its drawing time off the wait (the next frame is due one period after "
-      "the last was due); the bare loop sleeps 30000 µs after each frame, so its interval is "
-      "30 ms plus the drawing time.")
+      "the last was due) and shows each finished frame at its due time; the bare loop sleeps "
+      "30000 µs after each frame, so its interval is 30 ms plus the drawing time.")
     w("")
     w(header.replace("Against the bare program (paired)", "Frame rate against the loop (paired)"))
     w(rule)
@@ -316,19 +321,40 @@ def section(d, command, started):
     w("")
     w("### What limits the Linux targets missed")
     w("")
-    missed = [t for t in targets if not t[5]]
+    missed = [t[0] for t in targets if not t[5]]
     if not missed:
         w("Every Linux target was met in this run.")
-    for line in LIMITS:
-        if any(t[0].startswith(line[0]) for t in missed):
-            w(f"- {line[1]}")
+
+    def each(a, b, key, digits):
+        return ", ".join(f"{x[key] / y[key]:.{digits}f}" for x, y in zip(runs[a], runs[b])
+                         if x[key] and y[key])
+
+    why = {
+        "Frame rate": "At `-delay 0` both programs are bound by llvmpipe filling the frame with "
+        "a thread per core; `mirvane`'s own work per frame (the tick, a few microseconds, and a "
+        "look at the display's events) is far below 1 % of it. The two ran back to back, but "
+        "the frame rate follows how many cores other work leaves free from one second to the "
+        "next. Each repetition's ratio: " + each("mirvane d0", "bare d0", "fps", 3) + ".",
+        "CPU time": "The CPU time of both is llvmpipe's, drawing the same calls; `mirvane`'s "
+        "own work per frame is microseconds. What moves it is contention with other work on "
+        "the machine (llvmpipe's threads wait for each other longer when cores are busy). "
+        "Each repetition's ratio: " + each("mirvane d30000", "bare sleep 30000", "cpu_per_frame_s", 3) + ".",
+        "Mean frame": "The deadline holds the mean at the period while a frame is drawn in "
+        "less than one; a frame more than a whole period late starts the count again from "
+        "now, so a mean above 30 ms means frames that took longer than 30 ms to draw on the "
+        "machine as loaded then.",
+        "Standard deviation": "Each frame is shown when it is due (linux/main.cpp RunLoop, "
+        "PresentFrame), so the interval's spread is how late the main thread wakes from its "
+        "wait at that time, which other work on the machine delays, plus any frame drawn in "
+        "more than the period; the loop's spread is that of its drawing time. Each "
+        "repetition's ratio: " + each("mirvane d30000", "bare sleep 30000", "interval_sd_s", 2) + ".",
+    }
+    for figure in missed:
+        for start, text in why.items():
+            if figure.startswith(start):
+                w(f"- **{figure}.** {text}")
     w("")
     return "\n".join(out)
-
-
-# Why a target can be missed, as measured while this benchmark was written.
-LIMITS = [
-]
 
 
 def write(a):
