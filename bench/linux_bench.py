@@ -182,6 +182,10 @@ def section(d, command, started):
     def get(name, key):
         return med(runs[name], key)
 
+    def each(a, b, key, digits):
+        return ", ".join(f"{x[key] / y[key]:.{digits}f}" for x, y in zip(runs[a], runs[b])
+                         if x[key] and y[key])
+
     targets = []
     fps_m, fps_b = get("mirvane d0", "fps"), get("bare d0", "fps")
     fps_pair = paired(runs["mirvane d0"], runs["bare d0"], "fps")
@@ -193,7 +197,7 @@ def section(d, command, started):
                     f"bare program sleeping 30000 µs after each frame {ms(cpu_b)}",
                     f"{cpu_pair:.3f}× paired ({cpu_m / cpu_b:.3f}× of the medians)", "≤ 1.05×", cpu_pair <= 1.05))
     mean_m, mean_b = get("mirvane d30000", "interval_mean_s"), get("bare sleep 30000", "interval_mean_s")
-    off = (mean_m - 0.030) / 0.030
+    off = round((mean_m - 0.030) / 0.030, 4) + 0.0  # no "-0.00 %"
     targets.append(("Mean frame interval at `-delay 30000`", ms(mean_m, 3),
                     f"30 ms (the sleep-after-frame loop: {ms(mean_b, 3)})", f"{off * 100:+.2f} % from 30 ms",
                     "within ±2 % of 30 ms", abs(off) <= 0.02))
@@ -261,6 +265,11 @@ def section(d, command, started):
     for fig, meas, ref, ratio, target, ok in targets:
         w(f"| {fig} | {meas} | {ref} | {ratio} | {target} | {verdict(ok)} |")
     w("")
+    w("Each repetition's own ratio, in the order run: frame rate at `-delay 0` "
+      + each("mirvane d0", "bare d0", "fps", 3) + "; CPU time per frame at `-delay 30000` "
+      + each("mirvane d30000", "bare sleep 30000", "cpu_per_frame_s", 3) + "; standard deviation "
+      "of the interval " + each("mirvane d30000", "bare sleep 30000", "interval_sd_s", 2) + ".")
+    w("")
 
     def row(label, name, against=None):
         fps = get(name, "fps")
@@ -325,20 +334,15 @@ def section(d, command, started):
     if not missed:
         w("Every Linux target was met in this run.")
 
-    def each(a, b, key, digits):
-        return ", ".join(f"{x[key] / y[key]:.{digits}f}" for x, y in zip(runs[a], runs[b])
-                         if x[key] and y[key])
-
     why = {
         "Frame rate": "At `-delay 0` both programs are bound by llvmpipe filling the frame with "
         "a thread per core; `mirvane`'s own work per frame (the tick, a few microseconds, and a "
         "look at the display's events) is far below 1 % of it. The two ran back to back, but "
         "the frame rate follows how many cores other work leaves free from one second to the "
-        "next. Each repetition's ratio: " + each("mirvane d0", "bare d0", "fps", 3) + ".",
+        "next.",
         "CPU time": "The CPU time of both is llvmpipe's, drawing the same calls; `mirvane`'s "
         "own work per frame is microseconds. What moves it is contention with other work on "
-        "the machine (llvmpipe's threads wait for each other longer when cores are busy). "
-        "Each repetition's ratio: " + each("mirvane d30000", "bare sleep 30000", "cpu_per_frame_s", 3) + ".",
+        "the machine (llvmpipe's threads wait for each other longer when cores are busy).",
         "Mean frame": "The deadline holds the mean at the period while a frame is drawn in "
         "less than one; a frame more than a whole period late starts the count again from "
         "now, so a mean above 30 ms means frames that took longer than 30 ms to draw on the "
@@ -346,8 +350,7 @@ def section(d, command, started):
         "Standard deviation": "Each frame is shown when it is due (linux/main.cpp RunLoop, "
         "PresentFrame), so the interval's spread is how late the main thread wakes from its "
         "wait at that time, which other work on the machine delays, plus any frame drawn in "
-        "more than the period; the loop's spread is that of its drawing time. Each "
-        "repetition's ratio: " + each("mirvane d30000", "bare sleep 30000", "interval_sd_s", 2) + ".",
+        "more than the period; the loop's spread is that of its drawing time.",
     }
     for figure in missed:
         for start, text in why.items():
