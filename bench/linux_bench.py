@@ -186,6 +186,20 @@ def section(d, command, started):
         return ", ".join(f"{x[key] / y[key]:.{digits}f}" for x, y in zip(runs[a], runs[b])
                          if x[key] and y[key])
 
+    def peers_compared():
+        ours = get("mirvane d30000", "cpu_per_frame_s")
+        cheaper = [h for h in PEERS if get(h, "cpu_per_frame_s") < ours]
+        dearer = [h for h in PEERS if h not in cheaper]
+        def names(hacks):
+            return " and ".join([", ".join(hacks[:-1]), hacks[-1]] if len(hacks) > 1 else hacks)
+
+        text = f"At `-delay 30000` our frame takes {ms(ours)} of CPU"
+        if cheaper:
+            text += ", more than a frame of " + names(cheaper)
+        if dearer:
+            text += (", and " if cheaper else ", ") + "less than one of " + names(dearer)
+        return text + " (below)."
+
     targets = []
     fps_m, fps_b = get("mirvane d0", "fps"), get("bare d0", "fps")
     fps_pair = paired(runs["mirvane d0"], runs["bare d0"], "fps")
@@ -255,8 +269,8 @@ def section(d, command, started):
     w("- With Mesa's software renderer most of our frame's cost is filling two full-screen "
       "textured layers (the backdrop and the blended overlay, 1280 × 720 each, depth-tested): "
       f"the bare frame takes {ms(get('bare d0', 'cpu_per_frame_s'))} of CPU against "
-      f"{ms(get('empty d0', 'cpu_per_frame_s'))} for a cleared one. So our frame costs more "
-      "than the peers' below; the picture and the GL state stay as they are.")
+      f"{ms(get('empty d0', 'cpu_per_frame_s'))} for a cleared one. " + peers_compared()
+      + " The picture and the GL state stay as they are.")
     w("")
     w("### Targets")
     w("")
@@ -311,9 +325,8 @@ def section(d, command, started):
     w("### Peers: xscreensaver's GL hacks (context, no target)")
     w("")
     w(f"Debian's xscreensaver-gl hacks from {HACKS}, `-root` on the same Xvfb in the same "
-      "repetitions, each at its own default delay (a sleep after each frame). They present "
-      "through EGL. Their scenes are a few shaded or textured objects over a cleared screen, "
-      "not two full-screen textured layers.")
+      "repetitions, each at its own default delay (a sleep after each frame, read from its "
+      "settings description in /usr/share/xscreensaver/config). They present through EGL.")
     w("")
     w("| Program | Default delay | Frames/s | CPU per frame | Cores busy | X server CPU per frame | "
       "Mean interval | SD of interval |")
