@@ -67,6 +67,9 @@ static void RunLoop(const Options& options) {
   int64_t due = NowUs();
   int64_t sizeChecked = due;
   while (WaitForFrame(due, watchesInput)) {
+    // The frame drawn last time round is shown when it is due, so frames are evenly apart
+    // however long each took to draw.
+    ShowFrame();
     int64_t start = NowUs();
     if (!ownWindow && start - sizeChecked >= kSizeCheckUs) {
       CheckWindowSize();

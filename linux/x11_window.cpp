@@ -149,6 +149,7 @@ static int MakeOffscreen(int width, int height) {
   if (x11.pixmap) XFreePixmap(d, x11.pixmap);
   x11.pixmap = pixmap;
   x11.glxPixmap = glxPixmap;
+  x11.framePending = 0;
   x11.width = width;
   x11.height = height;
   return 1;

@@ -6,5 +6,5 @@
 #include "shell/host.h"
 #include "shell/settings.h"
 
-// Shows the frame just drawn.
+// Hands over the frame just drawn, to be shown.
 void PresentFrame();

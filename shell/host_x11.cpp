@@ -48,10 +48,17 @@ int ShowCursor(BOOL show) {
   return show ? 0 : -1;
 }
 
-// Finishes the off-screen frame and copies it to the window.
+// Finishes the frame off screen, with the -fps figures over it; ShowFrame copies it to the
+// window when it is due.
 void PresentFrame() {
   if (x11.showFps) DrawFpsOverlay(x11.width, x11.height, x11.fpsText);
   glFinish();
+  x11.framePending = 1;
+}
+
+void ShowFrame() {
+  if (!x11.framePending) return;
+  x11.framePending = 0;
   XCopyArea(x11.display, x11.pixmap, x11.window, x11.copyGc, 0, 0, static_cast<unsigned>(x11.width),
             static_cast<unsigned>(x11.height), 0, 0);
   XFlush(x11.display);

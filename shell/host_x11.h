@@ -22,6 +22,7 @@ struct X11Host {
   Pixmap pixmap = 0;
   GLXPixmap glxPixmap = 0;
   GC copyGc = nullptr;
+  int framePending = 0;        // a finished frame in the pixmap, not yet copied to the window
   int width = 0;               // of the window, and so of the off-screen picture
   int height = 0;
   int hideCursor = 0;          // ShowCursor(FALSE) blanks the cursor over our own window
@@ -35,6 +36,9 @@ struct X11Host {
 };
 
 extern X11Host x11;
+
+// Copies the frame the scene last finished (PresentFrame) to the window, if there is one.
+void ShowFrame();
 
 // Makes the next tick-count read follow on from the previous one, as if no time had
 // passed between them: after the process was stopped and continued.
