@@ -186,7 +186,11 @@ int MakeGlContext(char* error, size_t errorSize) {
   int doubleBuffered = 0;
   glXGetConfig(d, x11.visual, GLX_DOUBLEBUFFER, &doubleBuffered);
   if (doubleBuffered) glDrawBuffer(GL_FRONT);
-  x11.copyGc = XCreateGC(d, x11.window, 0, nullptr);
+  // No exposure events for the copies: the whole frame is copied every time anyway.
+  XGCValues gcValues;
+  memset(&gcValues, 0, sizeof gcValues);
+  gcValues.graphics_exposures = False;
+  x11.copyGc = XCreateGC(d, x11.window, GCGraphicsExposures, &gcValues);
   SetFixedGlState(x11.width, x11.height);
   return 1;
 }
