@@ -37,18 +37,18 @@ e2e_check_eq "symbol and comment sections left in the program" \
 backdrop=$(e2e_colour root/usr/share/mirvane/background.bmp 256 256 0 0)
 e2e_log "the packaged backdrop's mean colour: $backdrop"
 
-li_start_x 640x480
-li_test_window 400 300 --gl
+lt_start_x 640x480
+lt_window 400 300 --gl
 E2E_SCREEN_W=400 E2E_SCREEN_H=300
 # From a folder with no pictures, so finding them proves it looked beside itself.
 mkdir elsewhere
-(cd elsewhere && exec "$E2E_WORK/root/usr/libexec/xscreensaver/mirvane" --window-id "$TEST_WINDOW") \
+(cd elsewhere && exec "$E2E_WORK/root/usr/libexec/xscreensaver/mirvane" --window-id "$WINDOW") \
   >"$E2E_OUT/mirvane.log" 2>&1 &
 saver=$!
 li_record "$saver"
 started=$(date +%s%N)
 # Its first frames: the backdrop over the whole window, before the overlay has faded far in.
-while [ $(($(date +%s%N) - started)) -lt 10000000000 ] && li_running "$saver"; do
+while [ $(($(date +%s%N) - started)) -lt 10000000000 ] && lt_alive "$saver"; do
   shot=$(e2e_shot drawn)
   colour=$(e2e_colour "$shot" 400 300 0 0)
   e2e_not_black "$colour" && break
@@ -58,5 +58,5 @@ e2e_log "the window's mean colour $(e2e_now_since "$started") s after the start:
 e2e_check "the window shows the packaged backdrop ($backdrop), as its mean colour ($colour)" \
   e2e_near "$colour" "$backdrop" 24
 sleep 1
-e2e_check "still running a second later" li_running "$saver"
+e2e_check "still running a second later" lt_alive "$saver"
 e2e_check_eq "its messages" "$(cat "$E2E_OUT/mirvane.log")" ""

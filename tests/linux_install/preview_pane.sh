@@ -6,15 +6,15 @@
 # it with 0.
 source "$(dirname "$0")/install_lib.sh"
 li_begin preview_pane
-li_plain_pictures pictures 30a050 000000 ffffff
+lt_plain_data pictures 30a050 000000 ffffff
 backdrop="48 160 80"
 
-li_start_x 640x480
-li_test_window 320 240
-"$MIRVANE_PROGRAM" --window-id "$TEST_WINDOW" --data-dir pictures >"$E2E_OUT/mirvane.log" 2>&1 &
+lt_start_x 640x480
+lt_window 320 240
+"$MIRVANE_PROGRAM" --window-id "$WINDOW" --data-dir pictures >"$E2E_OUT/mirvane.log" 2>&1 &
 saver=$!
 li_record "$saver"
-e2e_log "mirvane --window-id $TEST_WINDOW is pid $saver"
+e2e_log "mirvane --window-id $WINDOW is pid $saver"
 E2E_SCREEN_W=320 E2E_SCREEN_H=240
 li_wait_screen 10 "$backdrop" || e2e_fail "the window is not filled with the backdrop within 10 s; see $E2E_OUT/drawn.png"
 
@@ -23,7 +23,7 @@ for step in $(seq 0 39); do
   xdotool mousemove $((10 + step * 9)) $((10 + (step * 37) % 260))
   sleep 0.05
 done
-e2e_check "still running after the mouse moved over it" li_running "$saver"
+e2e_check "still running after the mouse moved over it" lt_alive "$saver"
 shot=$(e2e_shot after_mouse)
 e2e_expect_screen "the 320x240 window after the mouse moved" "$shot" "$backdrop"
 outside=$(e2e_colour "$shot" 40 40 480 360)
@@ -36,7 +36,7 @@ fi
 kill -TERM "$saver"
 status=running
 for _ in $(seq 1 40); do
-  li_running "$saver" || { wait "$saver"; status=$?; break; }
+  lt_alive "$saver" || { wait "$saver"; status=$?; break; }
   sleep 0.05
 done
 e2e_check_eq "exit status after SIGTERM" "$status" 0

@@ -29,7 +29,7 @@ li_begin xscreensaver_daemon
 # The package as installed, except its pictures: plain ones, so the screen's colour is exact.
 dpkg-deb -x "$MIRVANE_DEB" root || e2e_die "cannot unpack $MIRVANE_DEB"
 rm root/usr/share/mirvane/*
-li_plain_pictures root/usr/share/mirvane 30a050 000000 ffffff
+lt_plain_data root/usr/share/mirvane 30a050 000000 ffffff
 backdrop="48 160 80"
 chmod -R a+rX root
 
@@ -49,7 +49,8 @@ as_nobody() {
   setpriv --reuid=nobody --regid=nogroup --clear-groups env -i PATH="$PATH" HOME="$E2E_WORK/home" DISPLAY="$DISPLAY" "$@"
 }
 
-li_start_x 640x480
+lt_start_x 640x480
+E2E_SCREEN_W=640 E2E_SCREEN_H=480
 as_nobody root/usr/bin/mirvane-add-to-xscreensaver >"$E2E_OUT/add.log" 2>&1 ||
   e2e_fail "mirvane-add-to-xscreensaver failed; see $E2E_OUT/add.log"
 entries=$(sed -n '/^programs:/,$p' home/.xscreensaver | grep -c 'mirvane')
@@ -99,12 +100,12 @@ if li_wait_screen 5 "$backdrop"; then
 else
   e2e_fail "Mirvane's backdrop ($backdrop) is not on the whole screen within 5 s; see $E2E_OUT/drawn.png"
 fi
-e2e_check "mirvane still running" li_running "$hack"
+e2e_check "mirvane still running" lt_alive "$hack"
 
 deactivated=$(date +%s%N)
 as_nobody xscreensaver-command -deactivate >>"$E2E_OUT/xscreensaver.log" 2>&1 || e2e_fail "xscreensaver-command -deactivate failed"
-while li_running "$hack" && [ $(($(date +%s%N) - deactivated)) -lt 2000000000 ]; do sleep 0.05; done
-if li_running "$hack"; then
+while lt_alive "$hack" && [ $(($(date +%s%N) - deactivated)) -lt 2000000000 ]; do sleep 0.05; done
+if lt_alive "$hack"; then
   e2e_fail "mirvane (pid $hack) still running 2 s after -deactivate"
 else
   e2e_pass "mirvane gone $(e2e_now_since "$deactivated") s after -deactivate"
