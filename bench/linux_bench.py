@@ -24,7 +24,7 @@ import sys
 import tempfile
 import time
 
-from write_results import machine, verdict
+from write_results import machine, targets_table
 
 CALLS = {1: "glXSwapBuffers", 2: "eglSwapBuffers", 3: "XCopyArea"}
 SECTION = "## The Linux program (X11 + GLX)"
@@ -274,11 +274,7 @@ def section(d, command, started):
     w("")
     w("### Targets")
     w("")
-    w("| Figure | Measured | Reference (same run) | Ratio | Target | Result |")
-    w("|---|---|---|---|---|---|")
-    for fig, meas, ref, ratio, target, ok in targets:
-        w(f"| {fig} | {meas} | {ref} | {ratio} | {target} | {verdict(ok)} |")
-    w("")
+    targets_table(w, targets)
     w("Each repetition's own ratio, in the order run: frame rate at `-delay 0` "
       + each("mirvane d0", "bare d0", "fps", 3) + "; CPU time per frame at `-delay 30000` "
       + each("mirvane d30000", "bare sleep 30000", "cpu_per_frame_s", 3) + "; standard deviation "

@@ -95,6 +95,15 @@ def verdict(ok):
     return "met" if ok else "MISSED"
 
 
+def targets_table(w, targets):
+    """Writes the rows (figure, measured, reference, ratio, target, met) as a targets table."""
+    w("| Figure | Measured | Reference (same run) | Ratio | Target | Result |")
+    w("|---|---|---|---|---|---|")
+    for fig, meas, ref, ratio, target, ok in targets:
+        w(f"| {fig} | {meas} | {ref} | {ratio} | {target} | {verdict(ok)} |")
+    w("")
+
+
 def fits(sizes, times):
     """Least-squares fit t = c·f(n) for three growth laws, with Google Benchmark's RMS
     (root mean square of the misfit over the mean time)."""
@@ -234,11 +243,7 @@ def main():
     w("")
     w("## Targets")
     w("")
-    w("| Figure | Measured | Reference (same run) | Ratio | Target | Result |")
-    w("|---|---|---|---|---|---|")
-    for fig, meas, ref, ratio, target, ok in targets:
-        w(f"| {fig} | {meas} | {ref} | {ratio} | {target} | {verdict(ok)} |")
-    w("")
+    targets_table(w, targets)
 
     w("## Per-tick CPU work")
     w("")

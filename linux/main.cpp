@@ -62,7 +62,6 @@ static int WaitForFrame(int64_t due, int anyKeyEnds) {
 }
 
 static void RunLoop(const Options& options) {
-  int ownWindow = options.mode == RunModeWindow || options.mode == RunModeFullscreen;
   int watchesInput = options.mode == RunModeFullscreen;
   int64_t due = NowUs();
   int64_t sizeChecked = due;
@@ -71,7 +70,7 @@ static void RunLoop(const Options& options) {
     // however long each took to draw.
     ShowFrame();
     int64_t start = NowUs();
-    if (!ownWindow && start - sizeChecked >= kSizeCheckUs) {
+    if (!x11.ownWindow && start - sizeChecked >= kSizeCheckUs) {
       CheckWindowSize();
       sizeChecked = start;
     }

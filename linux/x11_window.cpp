@@ -109,8 +109,9 @@ int MakeOwnWindow(int fullscreen, char* error, size_t errorSize) {
   if (fullscreen) {
     // Without a window manager nothing gives a new window the keyboard.
     XEvent event;
-    XWindowEvent(d, window, StructureNotifyMask, &event);
-    while (event.type != MapNotify) XWindowEvent(d, window, StructureNotifyMask, &event);
+    do {
+      XWindowEvent(d, window, StructureNotifyMask, &event);
+    } while (event.type != MapNotify);
     XSetInputFocus(d, window, RevertToParent, CurrentTime);
   }
   return 1;

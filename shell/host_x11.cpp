@@ -1,25 +1,16 @@
 #include "host_x11.h"
 
-#include <time.h>
-
+#include "linux/frame_pacing.h"
 #include "scene/scene_host.h"
 
-
-
 X11Host x11;
-
-static uint64_t MonotonicMs() {
-  timespec now;
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
-}
 
 void SkipClockGap() { x11.clockSkipGap = 1; }
 
 // The monotonic clock stands still while the machine sleeps; a stopped process's gap is
 // taken out by SkipClockGap.
 DWORD GetTickCount() {
-  uint64_t now = MonotonicMs();
+  uint64_t now = static_cast<uint64_t>(NowUs() / 1000);
   if (x11.clockSkipGap && x11.clockLastMs != 0) x11.clockSkippedMs += now - x11.clockLastMs;
   x11.clockSkipGap = 0;
   x11.clockLastMs = now;
@@ -39,7 +30,7 @@ BOOL GetCursorPos(POINT* point) {
 }
 
 int ShowCursor(BOOL show) {
-  if (!x11.hideCursor || !x11.ownWindow) return show ? 0 : -1;
+  if (!x11.hideCursor) return show ? 0 : -1;
   if (show) {
     XUndefineCursor(x11.display, x11.window);
   } else {

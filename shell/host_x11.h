@@ -25,7 +25,7 @@ struct X11Host {
   int framePending = 0;        // a finished frame in the pixmap, not yet copied to the window
   int width = 0;               // of the window, and so of the off-screen picture
   int height = 0;
-  int hideCursor = 0;          // ShowCursor(FALSE) blanks the cursor over our own window
+  int hideCursor = 0;          // ShowCursor(FALSE) blanks the cursor over our own full-screen window
   Cursor blankCursor = 0;
   int windowGone = 0;          // destroyed, or named by an X error
   int showFps = 0;
