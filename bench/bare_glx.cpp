@@ -25,6 +25,7 @@
 #include <string>
 
 #include "scene/keyed_bmp.h"
+#include "scene/scene_pictures.h"
 #include "shell/gl_state.h"
 
 namespace {
@@ -123,11 +124,10 @@ int LoadTextures() {
   glGenTextures(1, &bare.backdrop);
   glGenTextures(1, &bare.overlay);
   glGenTextures(4, bare.walkers);
-  const char* names[6] = {"background.bmp", "background2.bmp", "MUM1.bmp", "MUM2.bmp", "MUM3.bmp", "MUM4.bmp"};
   GLuint textures[6] = {bare.backdrop, bare.overlay, bare.walkers[0], bare.walkers[1], bare.walkers[2],
                         bare.walkers[3]};
   for (int i = 0; i < 6; ++i) {
-    std::string path = bare.dataDir + names[i];
+    std::string path = bare.dataDir + kScenePictures[i];
     if (!LoadKeyedBmpTexture(textures[i], path.c_str(), i < 2 ? kPictureSize : kWalkerSize)) return 0;
   }
   return 1;
