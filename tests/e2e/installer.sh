@@ -91,9 +91,8 @@ e2e_probe setcursor 400 300
 timeout "$E2E_RUN_LIMIT" wine "$E2E_PROBE" run 40000 "$saver /s" >"$E2E_OUT/run.out" 2>&1 &
 runner=$!
 E2E_PIDS+=("$runner")
-e2e_wait_window 30 || e2e_die "no visible window of class Mirvane after \"$saver /s\""
+e2e_wait_started 40 || e2e_fail "no saver started by \"$saver /s\": $STARTED_MISSING"
 e2e_check_eq "window size" "$(e2e_get window.size)" 800x600
-e2e_wait_drawn 20 || e2e_fail "nothing drawn within 20 s"
 e2e_expect_screen "the installed saver's screen" "$(e2e_shot running)"
 e2e_key space
 e2e_wait_exit "$runner" 30 || e2e_fail "the probe that started the saver did not end"
