@@ -53,6 +53,12 @@ unix_path() {
   path=$(timeout 60 wine winepath -u "$1" 2>/dev/null | tr -d '\r')
   echo "${path%/}"
 }
+# short_path WINDOWS-PATH: the short path of an existing file, as cmd's %~s gives it.
+short_path() {
+  local script=$E2E_WORK/short.bat
+  printf '@for %%%%I in ("%s") do @echo %%%%~sI\r\n' "$1" >"$script"
+  timeout 60 wine cmd /c "$(timeout 60 wine winepath -w "$script" 2>/dev/null | tr -d '\r')" 2>/dev/null | tr -d '\r'
+}
 # Every file of the prefix's drive C, for what the install and the uninstall leave.
 drive_files() { (cd "$WINEPREFIX/drive_c" && find . -type f | LC_ALL=C sort); }
 
@@ -61,15 +67,22 @@ timeout 60 wine reg add "$desktop" /v ScreenSaveActive /d 0 /f >/dev/null 2>&1
 timeout 60 wineserver -w
 drive_files >"$E2E_OUT/files-before.txt"
 
-timeout 120 wine "$setup" /S >"$E2E_OUT/setup.log" 2>&1
-e2e_check_eq "exit code of the silent install" "$?" 0
+# install_silently LABEL [/D=FOLDER]: a silent install, which ends with 0; its output goes
+# to setup-LABEL.log.
+install_silently() {
+  local label=$1
+  shift
+  timeout 120 wine "$setup" /S "$@" >"$E2E_OUT/setup-${label//[^A-Za-z0-9]/_}.log" 2>&1
+  e2e_check_eq "$label: exit code of the silent install" "$?" 0
+}
+install_silently "first install"
 timeout 60 wineserver -w
 
 # Where it went: the user's programs folder, under the Local AppData of the user's shell folders.
 local_appdata=$(reg_value 'HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders' 'Local AppData')
 folder="$local_appdata\\Programs\\Mirvane"
 saver=$(reg_value "$desktop" SCRNSAVE.EXE)
-# Windows keeps the short path; Wine's drives have no short names, so the long one is it.
+# Windows keeps the short path; every name in this one is a DOS name, so it is the long one.
 e2e_check_eq "SCRNSAVE.EXE names the installed program" "$saver" "$folder\\Mirvane.scr"
 e2e_check_eq "ScreenSaveActive" "$(reg_value "$desktop" ScreenSaveActive)" 1
 e2e_check_eq "the screen saver it replaced is kept" "$(reg_value "$own" PreviousScreenSaver)" "$previous"
@@ -116,8 +129,7 @@ e2e_expect_mode "display mode after the run" 1024x768
 e2e_ini "$unix_folder" 1024 768 256 256 32 50 72
 cp "$unix_folder/Mirvane.ini" "$E2E_WORK/edited.ini"
 for f in Mirvane.scr MUM2.bmp; do head -c 100 "$MIRVANE_WIN32_DIR/$f" >"$unix_folder/$f"; done
-timeout 120 wine "$setup" /S >"$E2E_OUT/setup-again.log" 2>&1
-e2e_check_eq "again: exit code of the silent install" "$?" 0
+install_silently "again"
 e2e_check "again: the edited Mirvane.ini is kept" cmp -s "$unix_folder/Mirvane.ini" "$E2E_WORK/edited.ini"
 for f in $files; do
   [ "$f" = Mirvane.ini ] && continue
@@ -175,20 +187,13 @@ timeout 60 wine reg add "$desktop" /v SCRNSAVE.EXE /d "$other" /f >/dev/null 2>&
 uninstall_quietly "uninstall after another saver was chosen" "$other" 1
 
 # An install where the user chose (/D=), in a folder whose name is not a DOS one, so its
-# short path differs from its long one. The install names Mirvane by the short path, as
-# cmd's %~s gives it; Windows' Screen Saver Settings may write the long one.
-# short_path WINDOWS-PATH: the short path of an existing file.
-short_path() {
-  local script=$E2E_WORK/short.bat
-  printf '@for %%%%I in ("%s") do @echo %%%%~sI\r\n' "$1" >"$script"
-  timeout 60 wine cmd /c "$(timeout 60 wine winepath -w "$script" 2>/dev/null | tr -d '\r')" 2>/dev/null | tr -d '\r'
-}
+# short path differs from its long one. The install names Mirvane by the short path;
+# Windows' Screen Saver Settings may write the long one.
 timeout 60 wine reg add "$desktop" /v SCRNSAVE.EXE /d "$previous" /f >/dev/null 2>&1
 timeout 60 wine reg add "$desktop" /v ScreenSaveActive /d 0 /f >/dev/null 2>&1
 chosen='C:\ScreenSavers'
 long_saver="$chosen\Mirvane.scr"
-timeout 120 wine "$setup" /S "/D=$chosen" >"$E2E_OUT/setup-chosen.log" 2>&1
-e2e_check_eq "/D=$chosen: exit code of the silent install" "$?" 0
+install_silently "/D=$chosen" "/D=$chosen"
 short_saver=$(short_path "$long_saver")
 e2e_check "/D=$chosen: the short path $short_saver is not the long one" test -n "$short_saver" -a "$short_saver" != "$long_saver"
 e2e_check_eq "/D=$chosen: SCRNSAVE.EXE" "$(reg_value "$desktop" SCRNSAVE.EXE)" "$short_saver"
@@ -197,8 +202,7 @@ unix_chosen=$(unix_path "$chosen")
 # Installed again with the long path in SCRNSAVE.EXE: that is Mirvane too, so the saver kept
 # is still the one from before.
 timeout 60 wine reg add "$desktop" /v SCRNSAVE.EXE /d "$long_saver" /f >/dev/null 2>&1
-timeout 120 wine "$setup" /S "/D=$chosen" >"$E2E_OUT/setup-long.log" 2>&1
-e2e_check_eq "long path: exit code of the silent install" "$?" 0
+install_silently "long path" "/D=$chosen"
 e2e_check_eq "long path: the screen saver it replaced" "$(reg_value "$own" PreviousScreenSaver)" "$previous"
 e2e_check_eq "long path: SCRNSAVE.EXE" "$(reg_value "$desktop" SCRNSAVE.EXE)" "$short_saver"
 
@@ -206,8 +210,7 @@ e2e_check_eq "long path: SCRNSAVE.EXE" "$(reg_value "$desktop" SCRNSAVE.EXE)" "$
 # is one copy, with the one uninstall entry naming it.
 elsewhere='C:\OtherSavers'
 head -c 100 "$MIRVANE_WIN32_DIR/MUM3.bmp" >"$unix_chosen/MUM3.bmp"
-timeout 120 wine "$setup" /S "/D=$elsewhere" >"$E2E_OUT/setup-elsewhere.log" 2>&1
-e2e_check_eq "/D=$elsewhere: exit code of the silent install" "$?" 0
+install_silently "/D=$elsewhere" "/D=$elsewhere"
 e2e_check "/D=$elsewhere: nothing in $elsewhere" test ! -e "$(unix_path "$elsewhere")"
 e2e_check "/D=$elsewhere: the install in $chosen upgraded" cmp -s "$unix_chosen/MUM3.bmp" "$MIRVANE_WIN32_DIR/MUM3.bmp"
 e2e_check_eq "/D=$elsewhere: copies of Mirvane.scr on drive C" \
@@ -219,11 +222,10 @@ e2e_check_eq "/D=$elsewhere: its InstallLocation" "$(reg_value "$uninstall" Inst
 e2e_check_eq "/D=$elsewhere: its UninstallString" "$(reg_value "$uninstall" UninstallString)" "\"$chosen\\Uninstall.exe\""
 e2e_check_eq "/D=$elsewhere: the screen saver it replaced" "$(reg_value "$own" PreviousScreenSaver)" "$previous"
 
-# With the long path in SCRNSAVE.EXE again, in other letters' case, the uninstall takes it
-# for Mirvane's and puts back the saver from before the first install.
+# With the long path in SCRNSAVE.EXE again, in lower case, the uninstall takes it for
+# Mirvane's and puts back the saver from before the first install; no file is left.
 timeout 60 wine reg add "$desktop" /v SCRNSAVE.EXE /d "${long_saver,,}" /f >/dev/null 2>&1
 uninstall_quietly "uninstall with the long path" "$previous" 0
-e2e_check "uninstall with the long path: nothing in $elsewhere" test ! -e "$(unix_path "$elsewhere")"
 
 # The uninstaller's copy of itself in the temporary folder is deleted when Windows next
 # starts, as it is by every NSIS uninstaller: end the prefix's programs, start it again as
