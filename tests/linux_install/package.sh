@@ -47,11 +47,12 @@ mkdir elsewhere
 saver=$!
 li_record "$saver"
 started=$(date +%s%N)
-# Its first frames: the backdrop over the whole window, before the overlay has faded far in.
+# Its first frames: the backdrop over the whole window, before the overlay has faded far in,
+# awaited rather than judged from the first screenshot that shows anything.
 while [ $(($(date +%s%N) - started)) -lt 10000000000 ] && lt_alive "$saver"; do
   shot=$(e2e_shot drawn)
   colour=$(e2e_colour "$shot" 400 300 0 0)
-  e2e_not_black "$colour" && break
+  e2e_near "$colour" "$backdrop" 24 && break
   sleep 0.1
 done
 e2e_log "the window's mean colour $(e2e_now_since "$started") s after the start: $colour"
