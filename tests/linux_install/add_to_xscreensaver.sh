@@ -5,6 +5,8 @@
 # changing nothing. Where the user has no list of their own (no file, or a file without
 # programs:), the list written is xscreensaver's default one, read here from its
 # app-defaults file, with Mirvane at its end, after the file's own lines.
+# settings_saved.in is a file as xscreensaver-settings 6.06 saved it (under Xvfb, after one
+# change): its list ends with an empty continuation line, which stays the list's end.
 source "$(dirname "$0")/install_lib.sh"
 li_begin add_to_xscreensaver
 files=$(cd "$(dirname "$0")/xscreensaver_files" && pwd)
