@@ -10,7 +10,7 @@
 source "$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/../linux/linux_lib.sh"
 MIRVANE_LINUX_DIR=${MIRVANE_LINUX_DIR:-$MIRVANE_ROOT/build/linux}
 MIRVANE_PROGRAM=$MIRVANE_LINUX_DIR/mirvane
-MIRVANE_DEB=$MIRVANE_LINUX_DIR/mirvane_1.0.0_amd64.deb
+MIRVANE_DEB=${MIRVANE_DEB:-$MIRVANE_LINUX_DIR/mirvane_1.0.0_$(dpkg --print-architecture).deb}
 LI_PIDS=()
 
 li_begin() {
@@ -41,6 +41,14 @@ li_end() {
   fi
   echo "$E2E_CASE: passed in $((SECONDS - E2E_T0)) s"
   exit 0
+}
+
+# li_own_mounts: the rest of the case runs in a mount namespace of its own (the script again,
+# under unshare), so what it mounts is seen by it alone and goes with it.
+li_own_mounts() {
+  [ -n "${LI_OWN_MOUNTS:-}" ] && return 0
+  unshare --mount true 2>/dev/null || e2e_die "cannot make a mount namespace (unshare --mount); run as root"
+  exec env LI_OWN_MOUNTS=1 unshare --mount --propagation private -- bash "$0"
 }
 
 # li_record PID: a process li_end ends if it is still there.

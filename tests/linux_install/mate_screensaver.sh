@@ -20,10 +20,7 @@
 #   and asks for no password; NO_AT_BRIDGE=1 keeps GTK from starting the accessibility bus.
 # On --deactivate the daemon sends the hack SIGTERM and reaps it.
 source "$(dirname "$0")/install_lib.sh"
-if [ -z "${LI_OWN_MOUNTS:-}" ]; then
-  unshare --mount true 2>/dev/null || e2e_die "cannot make a mount namespace (unshare --mount); run as root"
-  exec env LI_OWN_MOUNTS=1 unshare --mount --propagation private -- bash "$0" "$@"
-fi
+li_own_mounts
 li_begin mate_screensaver
 li_plain_package
 desktop=root/usr/share/applications/screensavers/mirvane.desktop
