@@ -76,7 +76,7 @@ li_as_nobody() {
 }
 
 # li_descendants PID: the processes below PID, "PID NAME" a line, from /proc ("PID (NAME)
-# STATE PPID ..."); zombies too.
+# STATE PPID ..."; NAME cut to 15 characters there); zombies too.
 li_descendants() {
   local parents=" $1 " pid ppid comm more=1
   while [ "$more" -eq 1 ]; do
