@@ -13,13 +13,18 @@ install(FILES ${MIRVANE_PACKAGE_DIR}/mirvane-add-to-xscreensaver.1 DESTINATION s
 install(PROGRAMS ${MIRVANE_PACKAGE_DIR}/mirvane-add-to-xscreensaver DESTINATION bin)
 install(FILES ${MIRVANE_PACKAGE_DIR}/copyright DESTINATION share/doc/mirvane)
 
-# The .desktop names the program by its full path, which is known only when installing:
-# the prefix given to `cmake --install`, or /usr in the package.
+# The .desktop names the program by its full path, under the prefix given to `cmake
+# --install` (or /usr in the package), which is known only then. It is made in a folder of
+# the build tree named for the destination and removed once installed, so installs into
+# two prefixes at once share no file.
 install(CODE "
+  string(MD5 destination \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
+  set(folder \"${CMAKE_CURRENT_BINARY_DIR}/desktop-\${destination}\")
   set(MIRVANE_PROGRAM \"\${CMAKE_INSTALL_PREFIX}/libexec/xscreensaver/mirvane\")
-  configure_file(\"${MIRVANE_PACKAGE_DIR}/mirvane.desktop.in\" \"${CMAKE_CURRENT_BINARY_DIR}/mirvane.desktop\" @ONLY)
+  configure_file(\"${MIRVANE_PACKAGE_DIR}/mirvane.desktop.in\" \"\${folder}/mirvane.desktop\" @ONLY)
+  file(INSTALL \"\${folder}/mirvane.desktop\" DESTINATION \"\${CMAKE_INSTALL_PREFIX}/share/applications/screensavers\")
+  file(REMOVE_RECURSE \"\${folder}\")
 ")
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/mirvane.desktop DESTINATION share/applications/screensavers)
 
 if(NOT MIRVANE_TESTS)
   # Hardening flags as Debian builds its packages; lintian looks for them.
@@ -33,6 +38,7 @@ if(NOT MIRVANE_TESTS)
   set(CPACK_PACKAGE_VENDOR "The Mirvane developers")
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
   set(CPACK_STRIP_FILES ON)
+  # mirvane_VERSION_ARCH.deb, ARCH being `dpkg --print-architecture`, as Debian names it.
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Mirvane maintainers <maintainers@users.noreply.c-seed-ad4b9e69.example>")
   set(CPACK_DEBIAN_PACKAGE_SECTION x11)

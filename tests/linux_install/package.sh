@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The Debian package, build/linux/mirvane_1.0.0_amd64.deb: lintian finds no error and no
-# warning in it; its control fields name a section, a maintainer and the shared libraries
-# it needs; it holds exactly the install layout (layout.txt) under /usr, owned by root, with
-# the manual pages and the changelog compressed; and unpacked into a temporary root, its
-# program run with no --data-dir finds that root's pictures and shows them.
+# The Debian package, build/linux/mirvane_1.0.0_ARCH.deb (ARCH as dpkg names this
+# machine's): lintian finds no error and no warning in it; its control fields name a
+# section, a maintainer and the shared libraries it needs; it holds exactly the install
+# layout (layout.txt) under /usr, owned by root, with the manual pages and the changelog
+# compressed; and unpacked into a temporary root, its program run with no --data-dir finds
+# that root's pictures and shows them.
 source "$(dirname "$0")/install_lib.sh"
 li_begin package
 [ "$MIRVANE_DEB" -nt "$MIRVANE_PROGRAM" ] ||
