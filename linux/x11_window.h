@@ -7,7 +7,8 @@
 int OpenDisplay(char* error, size_t errorSize);
 
 // A window of our own: about 1280x720, titled "Mirvane", resizable; or, with `fullscreen`,
-// one over the whole screen, with or without a window manager.
+// one over the monitor holding the pointer (the whole screen when there is one), with or
+// without a window manager.
 int MakeOwnWindow(int fullscreen, char* error, size_t errorSize);
 
 // Draws into a window someone else made (0: the root window), at its size. 0 with a reason
