@@ -21,7 +21,8 @@ e2e_sleep_until_drawn_plus 1.6
 e2e_check "1280x720 filled at first" lt_wait_fill "$window" 1280 720 1000
 
 # The manager's own resize (_NET_MOVERESIZE_WINDOW), and a client's request it carries out;
-# larger, smaller, and other shapes.
+# larger, smaller, and other shapes. Two seconds, not the one of a handed-over window: the
+# manager's round trip comes on top, on a machine busy with every other case.
 for resize in "wmctrl 800 450" "wmctrl 1500 300" "xdotool 480 640" "xdotool 1024 768"; do
   read -r how w h <<<"$resize"
   if [ "$how" = wmctrl ]; then
@@ -29,8 +30,8 @@ for resize in "wmctrl 800 450" "wmctrl 1500 300" "xdotool 480 640" "xdotool 1024
   else
     xdotool windowsize "$window" "$w" "$h"
   fi
-  lt_wait_fill "$window" "$w" "$h" 1000
-  e2e_check "$how to ${w}x${h}: filled, overlay box $(lt_overlay_box "$w" "$h"), within a second (took ${FILLED_MS:-more} ms)" \
+  lt_wait_fill "$window" "$w" "$h" 2000
+  e2e_check "$how to ${w}x${h}: filled, overlay box $(lt_overlay_box "$w" "$h"), within 2 s (took ${FILLED_MS:-more} ms)" \
     test -n "$FILLED_MS"
 done
 
