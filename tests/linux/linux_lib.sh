@@ -166,6 +166,16 @@ lt_window() {
 
 # --- the program ------------------------------------------------------------------------
 
+# lt_wait_own_window SECONDS: waits for the program's own window, titled Mirvane; sets
+# OWN_WINDOW (its id, decimal).
+lt_wait_own_window() {
+  local deadline=$((SECONDS + $1))
+  until OWN_WINDOW=$(xdotool search --name '^Mirvane$' 2>/dev/null | head -n 1) && [ -n "$OWN_WINDOW" ]; do
+    [ "$SECONDS" -lt "$deadline" ] || e2e_die "no window titled Mirvane within $1 s"
+    sleep 0.05
+  done
+}
+
 # lt_start ARGS...: starts the program in the background with LT_ENV; sets PROGRAM_PID (the
 # program's own pid, for signals and /proc), PROGRAM_OUT and PROGRAM_ERR (its output files).
 lt_start() {

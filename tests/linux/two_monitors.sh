@@ -16,7 +16,6 @@ Section "ServerFlags"
   Option "AutoAddDevices" "off"
   Option "AutoAddGPU" "off"
   Option "AutoBindGPU" "off"
-  Option "DontVTSwitch" "on"
 EndSection
 Section "Monitor"
   Identifier "monitor"
@@ -24,42 +23,32 @@ Section "Monitor"
   VertRefresh 5.0-200.0
   Modeline "1280x720" 74.25 1280 1390 1430 1650 720 725 730 750
 EndSection
-Section "Device"
-  Identifier "left"
-  Driver "dummy"
-  VideoRam 16384
-EndSection
-Section "Device"
-  Identifier "right"
-  Driver "dummy"
-  VideoRam 16384
-EndSection
-Section "Screen"
-  Identifier "left"
-  Device "left"
-  Monitor "monitor"
-  DefaultDepth 24
-  SubSection "Display"
-    Depth 24
-    Modes "1280x720"
-  EndSubSection
-EndSection
-Section "Screen"
-  Identifier "right"
-  Device "right"
-  Monitor "monitor"
-  DefaultDepth 24
-  SubSection "Display"
-    Depth 24
-    Modes "1280x720"
-  EndSubSection
-EndSection
 Section "ServerLayout"
   Identifier "two monitors"
   Screen 0 "left" 0 0
   Screen 1 "right" RightOf "left"
 EndSection
 CONF
+# Each monitor a screen of its own, on a device of its own.
+for side in left right; do
+  cat >>"$conf" <<CONF
+Section "Device"
+  Identifier "$side"
+  Driver "dummy"
+  VideoRam 16384
+EndSection
+Section "Screen"
+  Identifier "$side"
+  Device "$side"
+  Monitor "monitor"
+  DefaultDepth 24
+  SubSection "Display"
+    Depth 24
+    Modes "1280x720"
+  EndSubSection
+EndSection
+CONF
+done
 lt_start_xorg "$conf"
 heads=$(xdpyinfo -ext XINERAMA | grep -E '^ *head #' | tr -s ' ' | tr '\n' ';')
 e2e_check_eq "the X server's monitors" "$heads" " head #0: 1280x720 @ 0,0; head #1: 1280x720 @ 1280,0;"

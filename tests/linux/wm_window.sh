@@ -10,11 +10,8 @@ lt_start_wm
 lt_plain_data "$E2E_WORK/data" 0000ff ff0000 000000 0
 
 lt_start -window -data-dir "$E2E_WORK/data"
-deadline=$((SECONDS + 20))
-until window=$(xdotool search --name '^Mirvane$' 2>/dev/null | head -n 1) && [ -n "$window" ]; do
-  [ "$SECONDS" -lt "$deadline" ] || e2e_die "no window titled Mirvane within 20 s"
-  sleep 0.05
-done
+lt_wait_own_window 20
+window=$OWN_WINDOW
 lt_wait_colour "$window" 20 "0 0 255" 0 0 8 8 || e2e_die "no frame within 20 s"
 # A fifth of the fade in, so the overlay shows.
 e2e_sleep_until_drawn_plus 1.6
