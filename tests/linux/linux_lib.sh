@@ -1,6 +1,7 @@
 # Sourced by every case of the Linux program: runs the real mirvane in an X server of the
-# case's own (Xvfb with Mesa's GLX), in windows the case makes with test_window, and reads
-# back what it drew with read_window. The checks, the log and the plain pictures are those
+# case's own (Xvfb with Mesa's GLX, or Xorg where Xvfb falls short), with or without a window
+# manager, in windows the case makes with test_window, and reads back what it drew with
+# read_window. The checks, the log and the plain pictures are those
 # of the Windows program's cases (e2e_lib.sh); nothing here needs Wine.
 #
 #   MIRVANE_PROGRAM      the program under test (default build/linux/mirvane)
