@@ -256,16 +256,21 @@ def delay_of(command):
     return "default" if delay is None else f"{delay} µs"
 
 
-def judged(m, t, runs=None):
-    """What a target is judged on: the paired ratio, or for `near` the offset of the median
-    from the value. With `runs` given, the same for one repetition's runs."""
+def offset(t, value):
+    """How far a `near` target's value is from the value aimed at, as a fraction."""
+    return None if value is None else round((value - t.near[0]) / t.near[0], 4) + 0.0
+
+
+def judged(m, t):
+    """What a target is judged on: the paired ratio, or for `near` the median's offset."""
+    return offset(t, m.med(t.run, t.key)) if t.near else m.paired(t.run, t.against, t.key)
+
+
+def judged_each(m, t):
+    """The same, repetition by repetition."""
     if t.near:
-        value = m.med(t.run, t.key) if runs is None else runs[t.run][t.key]
-        return None if value is None else round((value - t.near[0]) / t.near[0], 4) + 0.0
-    if runs is None:
-        return m.paired(t.run, t.against, t.key)
-    x, y = runs[t.run][t.key], runs[t.against][t.key]
-    return x / y if x and y else None
+        return [offset(t, r[t.key]) for r in m.runs[t.run]]
+    return m.each(t.run, t.against, t.key)
 
 
 def met(t, value):
@@ -276,6 +281,12 @@ def met(t, value):
     return (t.at_least is None or value >= t.at_least) and (t.at_most is None or value <= t.at_most)
 
 
+def judged_text(t, value):
+    if value is None:
+        return "n/a"
+    return f"{value * 100:+.2f} %" if t.near else f"{value:.3f}×"
+
+
 def target_row(m, t):
     """(figure, measured, reference, ratio, target, met) of one target."""
     write, value = MEASURES[t.key][1], judged(m, t)
@@ -283,26 +294,22 @@ def target_row(m, t):
     measured = m.text(t.run, t.key, unit)
     reference = f"{m.labels[t.against]} {m.text(t.against, t.key, unit)}"
     if t.near:
-        return (t.figure, measured, f"{write(t.near[0])} ({reference})",
-                f"{value * 100:+.2f} % from {write(t.near[0])}",
-                f"within ±{t.near[1] * 100:g} % of {write(t.near[0])}", met(t, value))
+        aim = write(t.near[0])
+        return (t.figure, measured, f"{aim} ({reference})", f"{judged_text(t, value)} from {aim}",
+                f"within ±{t.near[1] * 100:g} % of {aim}", met(t, value))
     medians = m.med(t.run, t.key) / m.med(t.against, t.key)
     limits = [f"≥ {t.at_least:g}×" if t.at_least is not None else "",
               f"≤ {t.at_most:g}×" if t.at_most is not None else ""]
     return (t.figure, measured, reference,
-            f"{value:.3f}× paired ({medians:.3f}× of the medians)",
+            f"{judged_text(t, value)} paired ({medians:.3f}× of the medians)",
             " and ".join(x for x in limits if x), met(t, value))
 
 
 def repetitions_table(m):
     """Each target's judged value, repetition by repetition, in the order run."""
-    reps = len(m.runs[m.section.targets[0].run])
-    rows = []
-    for t in m.section.targets:
-        values = [judged(m, t, {name: rs[i] for name, rs in m.runs.items()}) for i in range(reps)]
-        write = (lambda v: f"{v * 100:+.2f} %") if t.near else (lambda v: f"{v:.3f}")
-        rows.append((t.figure, "offset" if t.near else "paired ratio",
-                     *("n/a" if v is None else write(v) for v in values)))
+    rows = [(t.figure, "offset" if t.near else "paired ratio",
+             *(judged_text(t, v) for v in judged_each(m, t))) for t in m.section.targets]
+    reps = max(len(row) for row in rows) - 2
     return table(("Figure", "Judged on", *(f"Repetition {i + 1}" for i in range(reps))), rows)
 
 
