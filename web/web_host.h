@@ -1,0 +1,27 @@
+// The browser program's host: the record of the page it runs in, which the host operations,
+// the page's events and the frame loop share.
+#pragma once
+
+#include "shell/host_ops.h"
+
+// Where the page writes the files it fetched before the program starts.
+#define WEB_DATA_FOLDER "/data/"
+
+struct WebHost {
+  int width = 0;             // of the canvas's drawing buffer, in device pixels
+  int height = 0;
+  POINT pointer = {0, 0};    // the pointer on the screen, in CSS pixels, as last seen
+  int pointerSeen = 0;
+  int fullscreen = 0;
+  int originPending = 0;     // in full screen before the pointer was ever seen
+  double hiddenSinceMs = 0;  // when the page was hidden, or 0 while it shows
+  double skippedMs = 0;      // time taken out of the tick count while hidden
+};
+
+extern WebHost web;
+
+// Listens to the page's pointer, keys, clicks, full-screen changes and visibility.
+void ListenToPage();
+
+// Asks the browser to leave full screen.
+void LeaveFullscreen();
