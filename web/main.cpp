@@ -85,7 +85,7 @@ static EM_BOOL Frame(double timeMs, void*) {
   lastFrameMs = timeMs;
   double start = emscripten_get_now();
   FollowCanvasSize();
-  if (web.fullscreen && !web.originPending && !CursorStayedPut()) LeaveFullscreen();
+  if (!web.originPending && InFullscreen() && !CursorStayedPut()) LeaveFullscreen();
   AdvanceFrame();
   double end = emscripten_get_now();
   if (options.showFps) ShowFps(end, end - start);

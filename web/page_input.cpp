@@ -11,16 +11,28 @@
 // The canvas and the frame-rate figures over it, which go full screen together.
 static const char kStage[] = "#stage";
 
-static void AskForFullscreen() { emscripten_request_fullscreen(kStage, EM_FALSE); }
+// The check's origin is where the pointer is when full screen is asked for: moves made while
+// the browser goes into full screen count too.
+static void AskForFullscreen() {
+  scene.startCursor = web.pointer;
+  web.originPending = !web.pointerSeen;
+  emscripten_request_fullscreen(kStage, EM_FALSE);
+}
 
 void LeaveFullscreen() { emscripten_exit_fullscreen(); }
+
+// As the document has it now; its change event comes only at the next animation frame.
+int InFullscreen() {
+  EmscriptenFullscreenChangeEvent status;
+  return emscripten_get_fullscreen_status(&status) == EMSCRIPTEN_RESULT_SUCCESS && status.isFullscreen;
+}
 
 static EM_BOOL OnPointer(int, const EmscriptenMouseEvent* event, void*) {
   web.pointer = {event->screenX, event->screenY};
   web.pointerSeen = 1;
-  // The check's origin is where the pointer was when full screen began: first seen here
-  // when the F key began it before the pointer ever moved over the page.
-  if (web.fullscreen && web.originPending) {
+  // First seen here when the F key asked for full screen before the pointer ever moved
+  // over the page.
+  if (web.originPending) {
     scene.startCursor = web.pointer;
     web.originPending = 0;
   }
@@ -29,13 +41,13 @@ static EM_BOOL OnPointer(int, const EmscriptenMouseEvent* event, void*) {
 
 static EM_BOOL OnClick(int, const EmscriptenMouseEvent*, void*) {
   // Clicks in full screen leave it running, as the Windows saver's do.
-  if (!web.fullscreen) AskForFullscreen();
+  if (!InFullscreen()) AskForFullscreen();
   return EM_FALSE;
 }
 
 // Alt alone ends nothing, as on Windows; browser shortcuts out of full screen stay theirs.
 static EM_BOOL OnKey(int, const EmscriptenKeyboardEvent* event, void*) {
-  if (web.fullscreen) {
+  if (InFullscreen()) {
     if (!strcmp(event->key, "Alt")) return EM_FALSE;
     LeaveFullscreen();
     return EM_TRUE;
@@ -44,15 +56,6 @@ static EM_BOOL OnKey(int, const EmscriptenKeyboardEvent* event, void*) {
   if (plain && (!strcmp(event->key, "f") || !strcmp(event->key, "F"))) {
     AskForFullscreen();
     return EM_TRUE;
-  }
-  return EM_FALSE;
-}
-
-static EM_BOOL OnFullscreen(int, const EmscriptenFullscreenChangeEvent* event, void*) {
-  web.fullscreen = event->isFullscreen;
-  if (web.fullscreen) {
-    scene.startCursor = web.pointer;
-    web.originPending = !web.pointerSeen;
   }
   return EM_FALSE;
 }
@@ -74,6 +77,5 @@ void ListenToPage() {
   emscripten_set_mousedown_callback(document, nullptr, EM_FALSE, OnPointer);
   emscripten_set_click_callback(kStage, nullptr, EM_FALSE, OnClick);
   emscripten_set_keydown_callback(document, nullptr, EM_FALSE, OnKey);
-  emscripten_set_fullscreenchange_callback(document, nullptr, EM_FALSE, OnFullscreen);
   emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
 }

@@ -12,16 +12,18 @@ struct WebHost {
   int height = 0;
   POINT pointer = {0, 0};    // the pointer on the screen, in CSS pixels, as last seen
   int pointerSeen = 0;
-  int fullscreen = 0;
-  int originPending = 0;     // in full screen before the pointer was ever seen
+  int originPending = 0;     // full screen asked for before the pointer was ever seen
   double hiddenSinceMs = 0;  // when the page was hidden, or 0 while it shows
   double skippedMs = 0;      // time taken out of the tick count while hidden
 };
 
 extern WebHost web;
 
-// Listens to the page's pointer, keys, clicks, full-screen changes and visibility.
+// Listens to the page's pointer, keys, clicks and visibility.
 void ListenToPage();
+
+// Whether the page is in full screen.
+int InFullscreen();
 
 // Asks the browser to leave full screen.
 void LeaveFullscreen();
