@@ -29,7 +29,7 @@ const TARGET = 1.05;
 // `recordUntil` records every call on the page's WebGL context (and the extensions it got)
 // until frame recordUntil + 1 begins.
 function instrument({ checksumAt, recordUntil }) {
-  const bench = { times: [], frame: 0, checksum: null, gl: null, recording: null, recordingDone: false };
+  const bench = { times: [], callbacks: [], frame: 0, checksum: null, gl: null, recording: null, recordingDone: false };
   window.bench = bench;
   const getContext = HTMLCanvasElement.prototype.getContext;
   const ids = new WeakMap();
@@ -52,30 +52,31 @@ function instrument({ checksumAt, recordUntil }) {
   const record = (target, name, args, result) => {
     if (recordingOn) calls.push([target, name, Array.from(args, argument), resultId(result)]);
   };
+  // Calls `use` with each method an object's prototype chain defines.
+  const eachMethod = (proto, use) => {
+    for (; proto && proto !== Object.prototype; proto = Object.getPrototypeOf(proto)) {
+      for (const name of Object.getOwnPropertyNames(proto)) {
+        const descriptor = Object.getOwnPropertyDescriptor(proto, name);
+        if (name !== "constructor" && typeof descriptor.value === "function") use(name, descriptor.value);
+      }
+    }
+  };
   const wrapped = new WeakSet();
   const wrapExtension = (extension) => {
     if (wrapped.has(extension)) return;
     wrapped.add(extension);
     const id = ids.get(extension);
-    for (let proto = Object.getPrototypeOf(extension); proto && proto !== Object.prototype; proto = Object.getPrototypeOf(proto)) {
-      for (const name of Object.getOwnPropertyNames(proto)) {
-        const descriptor = Object.getOwnPropertyDescriptor(proto, name);
-        if (name === "constructor" || typeof descriptor.value !== "function") continue;
-        const method = descriptor.value;
-        extension[name] = function (...args) {
-          const result = method.apply(extension, args);
-          record(id, name, args, result);
-          return result;
-        };
-      }
-    }
+    eachMethod(Object.getPrototypeOf(extension), (name, method) => {
+      extension[name] = function (...args) {
+        const result = method.apply(extension, args);
+        record(id, name, args, result);
+        return result;
+      };
+    });
   };
   if (recordUntil != null) {
     const proto = WebGLRenderingContext.prototype;
-    for (const name of Object.getOwnPropertyNames(proto)) {
-      const descriptor = Object.getOwnPropertyDescriptor(proto, name);
-      if (name === "constructor" || typeof descriptor.value !== "function") continue;
-      const method = descriptor.value;
+    eachMethod(proto, (name, method) => {
       proto[name] = function (...args) {
         const result = method.apply(this, args);
         if (this === bench.gl) {
@@ -84,7 +85,7 @@ function instrument({ checksumAt, recordUntil }) {
         }
         return result;
       };
-    }
+    });
   }
   HTMLCanvasElement.prototype.getContext = function (...args) {
     const context = getContext.apply(this, args);
@@ -116,12 +117,14 @@ function instrument({ checksumAt, recordUntil }) {
     frameStarts.push(calls.length);
     const start = performance.now();
     callback(time);
+    const called = performance.now();
     const gl = bench.gl;
     if (!gl) return;
     const wasOn = recordingOn;
     recordingOn = false;
     gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
     bench.times.push(performance.now() - start);
+    bench.callbacks.push(called - start);
     if (frame === checksumAt) bench.checksum = checksum(gl);
     recordingOn = wasOn;
   });
@@ -149,7 +152,8 @@ async function timeFrames(browser, url, options, { warm, count, before }) {
   const from = await frameCount();
   if (!(await waitFor(async () => (await frameCount()) >= from + count, 120000, 250))) throw new Error(`${url}: too few frames`);
   const result = await page.evaluate((from, count) => ({
-    times: window.bench.times.slice(from, from + count), checksum: window.bench.checksum,
+    times: window.bench.times.slice(from, from + count),
+    callbacks: window.bench.callbacks.slice(from, from + count), checksum: window.bench.checksum,
   }), from, count);
   await page.close();
   if (errors.length) throw new Error(`${url}: ${errors.join(" | ")}`);
@@ -196,7 +200,8 @@ async function measure(rounds, count) {
       reference = await timeBare();
       mirvane = await timeMirvane();
     }
-    runs.push({ mirvane: mirvane.times, bare: reference.times, bareChecksum: reference.checksum });
+    runs.push({ mirvane: mirvane.times, bare: reference.times, mirvaneCallbacks: mirvane.callbacks,
+                bareCallbacks: reference.callbacks, bareChecksum: reference.checksum });
     process.stderr.write(`web bench: round ${round + 1}/${rounds}: ${median(mirvane.times).toFixed(3)} ms against ${median(reference.times).toFixed(3)} ms\n`);
   }
   const version = await browser.version();
@@ -217,7 +222,7 @@ async function measure(rounds, count) {
 }
 
 const ms = (value) => `${value.toFixed(3)} ms`;
-const kib = (bytes) => `${(bytes / 1024).toFixed(1)} KiB`;
+const kib = (bytes) => (bytes < 1024 ? `${bytes} B` : `${(bytes / 1024).toFixed(1)} KiB`);
 
 // The section of RESULTS.md for the measurements.
 function section(d, command, started) {
@@ -228,6 +233,8 @@ function section(d, command, started) {
   const paired = median(rounds.map((r) => r.ratio));
   const mirvaneAll = median(d.runs.flatMap((run) => run.mirvane));
   const bareAll = median(d.runs.flatMap((run) => run.bare));
+  const mirvaneCalls = median(d.runs.flatMap((run) => run.mirvaneCallbacks));
+  const bareCalls = median(d.runs.flatMap((run) => run.bareCallbacks));
   const same = d.runs.every((run) => run.bareChecksum === d.recordedChecksum);
   const met = paired <= TARGET;
   const total = d.sizes.reduce((sum, file) => sum + file.gzipped, 0);
@@ -255,6 +262,8 @@ function section(d, command, started) {
     `| Time to draw a frame, GL work finished | ${ms(mirvaneAll)} | bare page, the same WebGL calls, ${ms(bareAll)} | ${paired.toFixed(3)}× paired (${(mirvaneAll / bareAll).toFixed(3)}× of the medians) | ≤ ${TARGET}× | ${met ? "met" : "MISSED"} |`,
     "",
     `Each round's own ratio, in the order run: ${rounds.map((r) => r.ratio.toFixed(3)).join(", ")}.`,
+    "",
+    `Most of a frame is SwiftShader filling the two full-window layers, which the readPixels waits for. The animation-frame callback alone, before that wait (the calls issued, not yet carried out), takes ${ms(mirvaneCalls)} in Mirvane's page and ${ms(bareCalls)} in the bare page (medians over every round): that difference is the program's own work per frame. performance.now() counts in steps of 0.1 ms in a page that is not cross-origin isolated, so single frames are rounded to that; the medians are over many.`,
     "",
     "| Round | Mirvane median | Mirvane 90th percentile | Bare median | Bare 90th percentile | Ratio of the medians |",
     "|---|---|---|---|---|---|",
@@ -303,7 +312,7 @@ function option(args, name, fallback) {
 
 const [command, ...args] = process.argv.slice(2);
 if (command === "measure") {
-  const result = await measure(Number(option(args, "--rounds", 5)), Number(option(args, "--frames", 300)));
+  const result = await measure(Number(option(args, "--rounds", 15)), Number(option(args, "--frames", 120)));
   process.stdout.write(JSON.stringify(result) + "\n");
   process.exit(0);
 } else if (command === "write") {

@@ -159,56 +159,53 @@ const cases = {
     const browser = await launch();
     const { page, server } = await openScene(browser, plainData());
     check(await waitFrames(page, 10), "the scene runs");
-    const stays = async (what) => {
-      await waitFrames(page, 15);
-      check(await isFullscreen(page), `full screen kept after ${what}`);
+    const stays = async (what, on = page) => {
+      await waitFrames(on, 15);
+      check(await isFullscreen(on), `full screen kept after ${what}`);
     };
-    const enters = async (what) =>
-      check(await waitFor(() => isFullscreen(page), 5000), `full screen entered by ${what}`);
-    const leaves = async (what) => {
-      check(await waitFor(async () => !(await isFullscreen(page)), 5000), `full screen left after ${what}`);
-      check(await waitFrames(page, 10), "the scene goes on in the page");
+    const enters = async (what, on = page) =>
+      check(await waitFor(() => isFullscreen(on), 5000), `full screen entered by ${what}`);
+    const leaves = async (what, on = page) => {
+      check(await waitFor(async () => !(await isFullscreen(on)), 5000), `full screen left after ${what}`);
+      check(await waitFrames(on, 10), "the scene goes on in the page");
     };
 
-    await page.mouse.click(200, 150);
-    await enters("a click");
-    await page.mouse.move(205, 155);
-    await stays("a move of 5 pixels on each axis");
-    await page.mouse.move(195, 145);
-    await stays("a move of -5 pixels on each axis");
-    await page.mouse.move(206, 150);
-    await leaves("a move of 6 pixels to the right");
-
-    await page.mouse.click(300, 200);
-    await enters("a click");
-    await page.mouse.move(300, 194);
-    await leaves("a move of 6 pixels up");
-
-    await page.keyboard.press("f");
-    await enters("the f key");
-    await page.keyboard.press("Alt");
-    await stays("Alt alone");
-    await page.mouse.click(300, 194);
-    await stays("a click");
-    await page.keyboard.press("a");
-    await leaves("the a key");
-
-    await page.keyboard.press("F");
-    await enters("the F key");
-    await page.keyboard.press("Enter");
-    await leaves("Enter");
+    // Each step's input, then what full screen does: entered, kept or left.
+    const click = (x, y) => (on) => on.mouse.click(x, y);
+    const move = (x, y) => (on) => on.mouse.move(x, y);
+    const key = (name) => (on) => on.keyboard.press(name);
+    const steps = [
+      [click(200, 150), enters, "a click"],
+      [move(205, 155), stays, "a move of 5 pixels on each axis"],
+      [move(195, 145), stays, "a move of -5 pixels on each axis"],
+      [move(206, 150), leaves, "a move of 6 pixels to the right"],
+      [click(300, 200), enters, "a click"],
+      [move(300, 194), leaves, "a move of 6 pixels up"],
+      [key("f"), enters, "the f key"],
+      [key("Alt"), stays, "Alt alone"],
+      [click(300, 194), stays, "a click"],
+      [key("a"), leaves, "the a key"],
+      [key("F"), enters, "the F key"],
+      [key("Enter"), leaves, "Enter"],
+    ];
+    for (const [input, outcome, what] of steps) {
+      await input(page);
+      await outcome(what);
+    }
     server.close();
 
     // The F key before the pointer ever moved over the page: the first move sets the origin.
     const fresh = await openScene(browser, plainData());
     check(await waitFrames(fresh.page, 10), "a second page runs");
-    await fresh.page.keyboard.press("f");
-    check(await waitFor(() => isFullscreen(fresh.page), 5000), "full screen entered by f with the pointer unseen");
-    await fresh.page.mouse.move(50, 50);
-    await waitFrames(fresh.page, 15);
-    check(await isFullscreen(fresh.page), "full screen kept after the pointer's first move");
-    await fresh.page.mouse.move(56, 50);
-    check(await waitFor(async () => !(await isFullscreen(fresh.page)), 5000), "full screen left 6 pixels from there");
+    const freshSteps = [
+      [key("f"), enters, "f with the pointer unseen"],
+      [move(50, 50), stays, "the pointer's first move"],
+      [move(56, 50), leaves, "a move of 6 pixels from there"],
+    ];
+    for (const [input, outcome, what] of freshSteps) {
+      await input(fresh.page);
+      await outcome(what, fresh.page);
+    }
     fresh.server.close();
     await browser.close();
   },
