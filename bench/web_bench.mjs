@@ -162,7 +162,9 @@ async function timeFrames(browser, url, options, { warm, count, before }) {
 
 async function measure(rounds, count) {
   const bare = fs.readFileSync(path.join(here, "web_bare.html"));
-  const server = await serve({ ...site(), "bare.html": bare });
+  // Cross-origin isolated, so that performance.now() counts in microseconds, not in 0.1 ms.
+  const server = await serve({ ...site(), "bare.html": bare },
+                             { "Cross-Origin-Opener-Policy": "same-origin", "Cross-Origin-Embedder-Policy": "require-corp" });
   const browser = await launch([], { width: 1280, height: 720 });
   const started = Date.now();
   const loadBefore = os.loadavg();
@@ -174,6 +176,7 @@ async function measure(rounds, count) {
   if (!(await waitFor(() => page.evaluate(() => window.bench.recordingDone), 60000))) throw new Error("no recording");
   const recording = await page.evaluate(() => window.bench.recording);
   const recordedChecksum = await page.evaluate(() => window.bench.checksum);
+  const isolated = await page.evaluate(() => window.crossOriginIsolated);
   const renderer = await page.evaluate(() => {
     const gl = window.bench.gl;
     const info = gl.getExtension("WEBGL_debug_renderer_info");
@@ -217,7 +220,7 @@ async function measure(rounds, count) {
     memoryGiB: os.totalmem() / 2 ** 30, loadBefore, loadAfter: os.loadavg(),
     seconds: (Date.now() - started) / 1000, framesPerRound: count, recordedFrame: RECORDED_FRAME,
     recordedChecksum, setupCalls: recording.setup.length, frameCalls,
-    canvas: `${recording.width}x${recording.height}`, runs, sizes,
+    canvas: `${recording.width}x${recording.height}`, isolated, runs, sizes,
   };
 }
 
@@ -263,7 +266,7 @@ function section(d, command, started) {
     "",
     `Each round's own ratio, in the order run: ${rounds.map((r) => r.ratio.toFixed(3)).join(", ")}.`,
     "",
-    `Most of a frame is SwiftShader filling the two full-window layers, which the readPixels waits for. The animation-frame callback alone, before that wait (the calls issued, not yet carried out), takes ${ms(mirvaneCalls)} in Mirvane's page and ${ms(bareCalls)} in the bare page (medians over every round): that difference is the program's own work per frame. performance.now() counts in steps of 0.1 ms in a page that is not cross-origin isolated, so single frames are rounded to that; the medians are over many.`,
+    `Most of a frame is SwiftShader filling the two full-window layers, which the readPixels waits for. The animation-frame callback alone, before that wait (the calls issued, not yet carried out), takes ${ms(mirvaneCalls)} in Mirvane's page and ${ms(bareCalls)} in the bare page (medians over every round): that difference is the program's own work per frame. ${d.isolated ? "Both pages are served cross-origin isolated, so performance.now() counts in microseconds." : "The pages were not cross-origin isolated, so performance.now() counted in steps of 0.1 ms."}`,
     "",
     "| Round | Mirvane median | Mirvane 90th percentile | Bare median | Bare 90th percentile | Ratio of the medians |",
     "|---|---|---|---|---|---|",

@@ -15,7 +15,13 @@
 #include "shell/gl_state.h"
 #include "web_host.h"
 
+// Animation frames come on the display's beat while the page shows, and stop while its tab
+// is hidden (or the page is stalled); a longer gap is taken out of the scene's clock, so the
+// animation goes on from where it stopped.
+static const double kLongestGapMs = 1000;
+
 static PageOptions options;
+static double lastCallbackEndMs = -1;
 static double lastFrameMs = -1;
 static char shownFps[kFpsTextSize] = "";
 
@@ -80,15 +86,28 @@ static void ShowFps(double endMs, double busyMs) {
 
 // A frame is drawn once at least delay has passed since the last one began; animation frames
 // arrive on the display's beat, so a frame within a millisecond of its time counts as due.
-static EM_BOOL Frame(double timeMs, void*) {
-  if (lastFrameMs >= 0 && timeMs - lastFrameMs < options.delayUs / 1000.0 - 1) return EM_TRUE;
+static int FrameDue(double timeMs) {
+  if (lastFrameMs >= 0 && timeMs - lastFrameMs < options.delayUs / 1000.0 - 1) return 0;
   lastFrameMs = timeMs;
+  return 1;
+}
+
+static void DrawPageFrame() {
   double start = emscripten_get_now();
   FollowCanvasSize();
   if (!web.originPending && InFullscreen() && !CursorStayedPut()) LeaveFullscreen();
   AdvanceFrame();
   double end = emscripten_get_now();
   if (options.showFps) ShowFps(end, end - start);
+}
+
+// The gap is measured on the scene's own clock from the end of the last callback, so no more
+// is taken out than has passed since the scene last read it.
+static EM_BOOL OnAnimationFrame(double timeMs, void*) {
+  double now = emscripten_get_now();
+  if (lastCallbackEndMs >= 0 && now - lastCallbackEndMs > kLongestGapMs) web.skippedMs += now - lastCallbackEndMs;
+  if (FrameDue(timeMs)) DrawPageFrame();
+  lastCallbackEndMs = emscripten_get_now();
   return EM_TRUE;
 }
 
@@ -112,6 +131,6 @@ int main(int argc, char** argv) {
   }
   if (options.showFps) EM_ASM({ document.getElementById('fps').hidden = false; });
   ListenToPage();
-  emscripten_request_animation_frame_loop(Frame, nullptr);
+  emscripten_request_animation_frame_loop(OnAnimationFrame, nullptr);
   return 0;
 }

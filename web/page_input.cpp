@@ -60,22 +60,10 @@ static EM_BOOL OnKey(int, const EmscriptenKeyboardEvent* event, void*) {
   return EM_FALSE;
 }
 
-static EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
-  double now = emscripten_get_now();
-  if (event->hidden) {
-    web.hiddenSinceMs = now;
-  } else if (web.hiddenSinceMs > 0) {
-    web.skippedMs += now - web.hiddenSinceMs;
-    web.hiddenSinceMs = 0;
-  }
-  return EM_FALSE;
-}
-
 void ListenToPage() {
   const char* document = EMSCRIPTEN_EVENT_TARGET_DOCUMENT;
   emscripten_set_mousemove_callback(document, nullptr, EM_FALSE, OnPointer);
   emscripten_set_mousedown_callback(document, nullptr, EM_FALSE, OnPointer);
   emscripten_set_click_callback(kStage, nullptr, EM_FALSE, OnClick);
   emscripten_set_keydown_callback(document, nullptr, EM_FALSE, OnKey);
-  emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
 }

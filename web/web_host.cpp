@@ -6,8 +6,7 @@
 
 WebHost web;
 
-// The page's clock, with the time it spent hidden taken out: the browser shows no frames
-// then, and the animation goes on from where it stopped.
+// The page's clock, less the gaps the frame loop took out of it.
 DWORD GetTickCount() { return static_cast<DWORD>(emscripten_get_now() - web.skippedMs); }
 
 BOOL GetCursorPos(POINT* point) {

@@ -13,13 +13,12 @@ struct WebHost {
   POINT pointer = {0, 0};    // the pointer on the screen, in CSS pixels, as last seen
   int pointerSeen = 0;
   int originPending = 0;     // full screen asked for before the pointer was ever seen
-  double hiddenSinceMs = 0;  // when the page was hidden, or 0 while it shows
-  double skippedMs = 0;      // time taken out of the tick count while hidden
+  double skippedMs = 0;      // time taken out of the tick count: the gaps between frames
 };
 
 extern WebHost web;
 
-// Listens to the page's pointer, keys, clicks and visibility.
+// Listens to the page's pointer, keys and clicks.
 void ListenToPage();
 
 // Whether the page is in full screen.

@@ -98,6 +98,26 @@ const cases = {
     await browser.close();
   },
 
+  // Three seconds with no animation frame, as while the tab is hidden: the overlay's fade
+  // goes on from where it stopped (it rises 0.125 a second) instead of leaping ahead.
+  async stall() {
+    const browser = await launch();
+    const { page, server } = await openScene(browser, plainData());
+    const before = await waitForScene(page, "stall-1", (seen) => seen.fade >= 0.05);
+    const beforeAt = Date.now();
+    await page.evaluate(() => {
+      const end = performance.now() + 3000;
+      while (performance.now() < end);
+    });
+    const after = await waitForScene(page, "stall-2");
+    const shownSeconds = (Date.now() - beforeAt) / 1000 - 3;
+    const expected = before.fade + 0.125 * shownSeconds;
+    check(drawnWell(after) && Math.abs(after.fade - expected) < 0.15,
+          `the fade went from ${before.fade.toFixed(2)} to ${after.fade.toFixed(2)} in ${shownSeconds.toFixed(1)} s shown (${expected.toFixed(2)} expected)`);
+    server.close();
+    await browser.close();
+  },
+
   // The drawing buffer follows the page's size at its pixel ratio, and the picture fills it.
   async resize() {
     const browser = await launch();

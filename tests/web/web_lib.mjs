@@ -67,9 +67,9 @@ const contentTypes = {
   ".ico": "image/x-icon", ".bmp": "image/bmp", ".ini": "text/plain",
 };
 
-// Serves `files`, a map from a name to its bytes, on 127.0.0.1 at a port the system picks.
-// Every request is recorded in `server.requests`.
-export async function serve(files) {
+// Serves `files`, a map from a name to its bytes, on 127.0.0.1 at a port the system picks,
+// with `headers` on every answer. Every request is recorded in `server.requests`.
+export async function serve(files, headers = {}) {
   const requests = [];
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, "http://x").pathname.slice(1)) || "index.html";
@@ -81,7 +81,7 @@ export async function serve(files) {
       return;
     }
     response.writeHead(200, { "Content-Type": contentTypes[path.extname(name)] || "application/octet-stream",
-                              "Cache-Control": "no-store" });
+                              "Cache-Control": "no-store", ...headers });
     response.end(body);
   });
   await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
