@@ -35,7 +35,9 @@ static void ReadPageOptions(int argc, char** argv) {
     size_t length = equals ? static_cast<size_t>(equals - argv[i]) : strlen(argv[i]);
     snprintf(name, sizeof name, "%.*s", static_cast<int>(length), argv[i]);
     if (!TakePageOption(name, value, &options)) {
-      emscripten_log(EM_LOG_CONSOLE | EM_LOG_WARN, "mirvane: ignored the query parameter %s=%s; the default stays", name, value);
+      emscripten_log(EM_LOG_CONSOLE | EM_LOG_WARN,
+                     "mirvane: ignored the query parameter %s=%s, keeping the default (the page takes "
+                     "walkers=N, strips=N, delay=USEC from 0, fps=0 or 1)", name, value);
     }
   }
 }
@@ -92,6 +94,7 @@ static int FrameDue(double timeMs) {
   return 1;
 }
 
+// One frame of the scene, after full screen is left if the pointer has moved too far.
 static void DrawPageFrame() {
   double start = emscripten_get_now();
   FollowCanvasSize();
@@ -111,6 +114,7 @@ static EM_BOOL OnAnimationFrame(double timeMs, void*) {
   return EM_TRUE;
 }
 
+// Says on the page, in place of the scene, why there is none.
 static int Fail(const char* message) {
   EM_ASM({ showProblem(UTF8ToString($0)); }, message);
   return 1;

@@ -27,6 +27,7 @@ int InFullscreen() {
   return emscripten_get_fullscreen_status(&status) == EMSCRIPTEN_RESULT_SUCCESS && status.isFullscreen;
 }
 
+// Keeps where the pointer is on the screen, for the scene's check.
 static EM_BOOL OnPointer(int, const EmscriptenMouseEvent* event, void*) {
   web.pointer = {event->screenX, event->screenY};
   web.pointerSeen = 1;
