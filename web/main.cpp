@@ -59,14 +59,29 @@ static int MakeContext() {
   return eglMakeCurrent(display, surface, surface, context);
 }
 
-// The drawing buffer follows the canvas's size on the page at the screen's pixel ratio, so
-// the picture stays sharp on high-density screens.
+// The canvas's size on the page in CSS pixels, as a ResizeObserver last reported it, so a
+// frame needs no layout of the page to learn it.
+static double cssSize[2] = {0, 0};
+
+static void ObserveCanvasSize() {
+  emscripten_get_element_css_size("#canvas", &cssSize[0], &cssSize[1]);
+  EM_ASM({
+    const size = $0 >> 3;
+    new ResizeObserver((entries) => {
+      const box = entries[entries.length - 1].contentRect;
+      HEAPF64[size] = box.width;
+      HEAPF64[size + 1] = box.height;
+    }).observe(Module.canvas);
+  }, cssSize);
+}
+
+// The drawing buffer takes that size times the pixel ratio, read each frame, since a new
+// ratio (the page zoomed, the window on another screen) need not resize the canvas; the
+// picture is then sharp on high-density screens.
 static void FollowCanvasSize() {
-  double cssWidth = 0, cssHeight = 0;
-  emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight);
   double ratio = emscripten_get_device_pixel_ratio();
-  int width = static_cast<int>(lround(cssWidth * ratio));
-  int height = static_cast<int>(lround(cssHeight * ratio));
+  int width = static_cast<int>(lround(cssSize[0] * ratio));
+  int height = static_cast<int>(lround(cssSize[1] * ratio));
   if (width < 1) width = 1;
   if (height < 1) height = 1;
   if (width == web.width && height == web.height) return;
@@ -126,6 +141,7 @@ int main(int argc, char** argv) {
   if (options.walkersGiven) settings.walkerCount = options.walkers;
   if (options.stripsGiven) settings.stripCount = options.strips;
   if (!MakeContext()) return Fail("This browser could not make a WebGL context, which Mirvane needs to draw.");
+  ObserveCanvasSize();
   FollowCanvasSize();
   SetFixedGlState(web.width, web.height);
   if (!StartScene()) {

@@ -22,10 +22,7 @@ static void AskForFullscreen() {
 void LeaveFullscreen() { emscripten_exit_fullscreen(); }
 
 // As the document has it now; its change event comes only at the next animation frame.
-int InFullscreen() {
-  EmscriptenFullscreenChangeEvent status;
-  return emscripten_get_fullscreen_status(&status) == EMSCRIPTEN_RESULT_SUCCESS && status.isFullscreen;
-}
+int InFullscreen() { return EM_ASM_INT({ return document.fullscreenElement ? 1 : 0; }); }
 
 // Keeps where the pointer is on the screen, for the scene's check.
 static EM_BOOL OnPointer(int, const EmscriptenMouseEvent* event, void*) {

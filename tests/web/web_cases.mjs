@@ -122,7 +122,8 @@ const cases = {
   async resize() {
     const browser = await launch();
     const { page, server } = await openScene(browser, plainData());
-    for (const [width, height, ratio] of [[640, 360, 1], [900, 500, 1], [400, 600, 2], [1000, 300, 1.5]]) {
+    // The last row changes the pixel ratio alone.
+    for (const [width, height, ratio] of [[640, 360, 1], [900, 500, 1], [400, 600, 2], [1000, 300, 1.5], [1000, 300, 2]]) {
       await page.setViewport({ width, height, deviceScaleFactor: ratio });
       const wanted = [Math.round(width * ratio), Math.round(height * ratio)];
       const size = await waitFor(async () => {
