@@ -4,7 +4,7 @@
 
 #include <stdint.h>
 
-#include "fps_overlay.h"
+#include "shell/frame_figures.h"
 
 struct LinuxRun {
   char* dataFolder = nullptr;  // ends with a slash; every data file is opened from it

@@ -9,13 +9,13 @@
 #include <unistd.h>
 
 #include "data_folder.h"
-#include "fps_overlay.h"
 #include "frame_pacing.h"
 #include "options.h"
 #include "host_shared.h"
 #include "scene/frame_tick.h"
 #include "scene/scene_host.h"
 #include "scene/scene_start.h"
+#include "shell/frame_figures.h"
 #include "signals.h"
 #include "window_system.h"
 

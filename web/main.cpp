@@ -7,7 +7,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "linux/fps_overlay.h"
+#include "shell/frame_figures.h"
 #include "page_options.h"
 #include "scene/frame_tick.h"
 #include "scene/scene_host.h"
