@@ -24,6 +24,7 @@ LT_PIDS=()      # the programs this case started
 LT_WINDOW_PIDS=()  # its test windows
 LT_X_PIDS=()    # the `timeout` wrappers of its X servers
 LT_ENV=()       # arguments to env(1) for the next lt_start, such as -u DISPLAY; reset by it
+LT_AS=()        # words put before env(1) by every lt_start, such as setpriv's to run as a user
 LT_STARTS=0
 LT_WINDOWS=0
 
@@ -128,7 +129,7 @@ lt_start() {
   PROGRAM_OUT=$E2E_OUT/mirvane$LT_STARTS.out
   PROGRAM_ERR=$E2E_OUT/mirvane$LT_STARTS.err
   # shellcheck disable=SC2086  # the runner is words
-  env "${LT_ENV[@]}" $MIRVANE_RUNNER "$MIRVANE_PROGRAM" "$@" </dev/null >"$PROGRAM_OUT" 2>"$PROGRAM_ERR" &
+  "${LT_AS[@]}" env "${LT_ENV[@]}" $MIRVANE_RUNNER "$MIRVANE_PROGRAM" "$@" </dev/null >"$PROGRAM_OUT" 2>"$PROGRAM_ERR" &
   PROGRAM_PID=$!
   LT_PIDS+=("$PROGRAM_PID")
   e2e_log "started ${LT_ENV[*]} mirvane $* (pid $PROGRAM_PID)"

@@ -1,0 +1,249 @@
+# Sourced by every case of the Wayland program: runs the real mirvane-wayland under a
+# headless compositor of the case's own (sway, or weston for the cases that need a compositor
+# without the layer shell), reads back what it drew with grim, and drives it with wtype
+# (keys), virtual_pointer (the pointer) and swaymsg (outputs). The program, the checks and
+# the plain pictures are the Linux program's cases' (linux_lib.sh).
+#
+#   MIRVANE_PROGRAM      the program under test (default build/linux/mirvane-wayland)
+#   MIRVANE_RUNNER       words put in front of it, as the sanitizer runs do (default none)
+#   MIRVANE_LINUX_TOOLS  the folder of read_window (default the native build's)
+#   MIRVANE_WL_TOOLS     the folder of virtual_pointer (default the native build's)
+#
+# What the compositors need here, as found:
+# - sway refuses to run as root, so it, its clients and the program run as nobody (setpriv),
+#   with a private XDG_RUNTIME_DIR (mode 700) and HOME owned by nobody; the pictures and
+#   programs the case gives them are readable by all;
+# - WLR_BACKENDS=headless with WLR_RENDERER=pixman, WLR_HEADLESS_OUTPUTS for more outputs
+#   than one, WLR_LIBINPUT_NO_DEVICES; `xwayland disable`. Its socket's name is read from
+#   the runtime folder, never assumed;
+# - keys: `wtype -s 150 -k KEY` (the sleep lets the compositor take wtype's keymap first;
+#   without it most keys are lost); the pointer: virtual_pointer, since a headless seat has
+#   no pointer of its own until a virtual one joins it;
+# - weston: the headless backend drawing with pixman (without it, nothing is drawn), and
+#   --debug for weston-screenshooter; it offers no input to drive.
+#
+# Each compositor runs under `timeout`, so even a case killed from outside leaves nothing
+# behind for long; lt_end ends the program, then the helpers, then the compositors.
+source "$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/../linux/linux_lib.sh"
+MIRVANE_PROGRAM=${MIRVANE_PROGRAM:-$MIRVANE_ROOT/build/linux/mirvane-wayland}
+MIRVANE_WL_TOOLS=${MIRVANE_WL_TOOLS:-$MIRVANE_ROOT/build/native/tests/wayland}
+WL_USER=nobody
+WL_GROUP=nogroup
+WL_PATH=/usr/local/bin:/usr/bin:/bin
+LT_AS=(setpriv --reuid="$WL_USER" --regid="$WL_GROUP" --clear-groups)
+WL_SHOTS=0
+WL_POINTERS=0
+
+# wl_begin CASE [COMMAND...]: lt_begin, with the compositors' and tools' presence checked
+# and a work folder the case's user can read.
+wl_begin() {
+  local case=$1 need
+  shift
+  lt_begin "$case"
+  for need in setpriv grim "$@"; do
+    command -v "$need" >/dev/null 2>&1 || e2e_die "'$need' is missing (scripts/setup installs it)"
+  done
+  [ -x "$MIRVANE_WL_TOOLS/virtual_pointer" ] || e2e_die "$MIRVANE_WL_TOOLS/virtual_pointer is missing; build it with scripts/build"
+  chmod 755 "$E2E_WORK"
+  mkdir -m 755 "$E2E_WORK/home" && chown "$WL_USER:$WL_GROUP" "$E2E_WORK/home" || e2e_die "no home folder"
+  mkdir -m 700 "$E2E_WORK/runtime" && chown "$WL_USER:$WL_GROUP" "$E2E_WORK/runtime" || e2e_die "no runtime folder"
+}
+
+# The environment of everything run as the case's user against the compositor.
+wl_environment() {
+  echo "PATH=$WL_PATH"
+  echo "HOME=$E2E_WORK/home"
+  echo "XDG_RUNTIME_DIR=$E2E_WORK/runtime"
+  echo "WAYLAND_DISPLAY=$WL_SOCKET"
+  [ -n "${WL_SWAYSOCK:-}" ] && echo "SWAYSOCK=$WL_SWAYSOCK"
+  return 0
+}
+
+# wl_as COMMAND...: runs it as the case's user, against the compositor.
+wl_as() {
+  local environment
+  mapfile -t environment < <(wl_environment)
+  "${LT_AS[@]}" env -i "${environment[@]}" "$@"
+}
+
+# wl_start ARGS...: lt_start as the case's user with only the compositor's environment
+# (and whatever the case put in LT_ENV).
+wl_start() {
+  local environment
+  mapfile -t environment < <(wl_environment)
+  LT_ENV=(-i "${environment[@]}" "${LT_ENV[@]}")
+  lt_start "$@"
+}
+
+# wl_wait_socket PID SECONDS: waits for the compositor's socket in the runtime folder; sets
+# WL_SOCKET to its name.
+wl_wait_socket() {
+  local deadline=$((SECONDS + $2)) socket
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    for socket in "$E2E_WORK"/runtime/wayland-*; do
+      [ -S "$socket" ] || continue
+      WL_SOCKET=${socket##*/}
+      return 0
+    done
+    lt_alive "$1" || return 1
+    sleep 0.05
+  done
+  return 1
+}
+
+# wl_child PID: the process PID started, as `timeout` starts the compositor.
+wl_child() {
+  local pid comm ppid
+  while read -r pid comm ppid; do
+    [ "$ppid" = "$1" ] && { echo "$pid"; return 0; }
+  done < <(cat /proc/[0-9]*/stat 2>/dev/null | awk '{ print $1, $2, $4 }')
+  return 1
+}
+
+# wl_start_sway WxH [WxH...]: a headless sway of the case's own with one output per size
+# (HEADLESS-1, HEADLESS-2, ...), side by side from 0,0 in that order. Sets WL_SOCKET,
+# WL_SWAYSOCK and WL_COMPOSITOR (sway's own pid).
+wl_start_sway() {
+  local config=$E2E_WORK/sway.conf n=0 x=0 size
+  {
+    for size in "$@"; do
+      n=$((n + 1))
+      echo "output HEADLESS-$n mode $size position $x 0"
+      x=$((x + ${size%x*}))
+    done
+    echo "xwayland disable"
+    # Nothing but the program's own window in a tiled window's place.
+    echo "default_border none"
+  } >"$config"
+  chmod 644 "$config"
+  "${LT_AS[@]}" env -i PATH="$WL_PATH" HOME="$E2E_WORK/home" XDG_RUNTIME_DIR="$E2E_WORK/runtime" \
+    WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_HEADLESS_OUTPUTS="$n" WLR_LIBINPUT_NO_DEVICES=1 \
+    timeout "$LT_X_LIMIT" sway -c "$config" </dev/null >>"$E2E_OUT/sway.log" 2>&1 &
+  LT_X_PIDS+=("$!")
+  wl_wait_socket "$!" 20 || e2e_die "sway did not start (see $E2E_OUT/sway.log)"
+  WL_COMPOSITOR=$(wl_child "${LT_X_PIDS[-1]}")
+  local deadline=$((SECONDS + 20)) ipc
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    for ipc in "$E2E_WORK"/runtime/sway-ipc.*.sock; do
+      [ -S "$ipc" ] || continue
+      WL_SWAYSOCK=$ipc
+      wl_as swaymsg -t get_outputs >/dev/null 2>&1 && break 2
+    done
+    sleep 0.05
+  done
+  [ -n "${WL_SWAYSOCK:-}" ] || e2e_die "sway does not answer (see $E2E_OUT/sway.log)"
+  e2e_log "sway (pid $WL_COMPOSITOR) on $WL_SOCKET with outputs $*"
+}
+
+# wl_start_weston WxH: a headless weston of the case's own, one output, no layer shell.
+# Sets WL_SOCKET and WL_COMPOSITOR.
+wl_start_weston() {
+  local size=$1
+  "${LT_AS[@]}" env -i PATH="$WL_PATH" HOME="$E2E_WORK/home" XDG_RUNTIME_DIR="$E2E_WORK/runtime" \
+    timeout "$LT_X_LIMIT" weston --backend=headless-backend.so --use-pixman --debug --idle-time=0 \
+    --width="${size%x*}" --height="${size#*x}" --socket=wayland-mirvane \
+    </dev/null >>"$E2E_OUT/weston.log" 2>&1 &
+  LT_X_PIDS+=("$!")
+  wl_wait_socket "$!" 20 || e2e_die "weston did not start (see $E2E_OUT/weston.log)"
+  WL_COMPOSITOR=$(wl_child "${LT_X_PIDS[-1]}")
+  e2e_log "weston (pid $WL_COMPOSITOR) on $WL_SOCKET, $size"
+}
+
+# wl_swaymsg ARGS...: a sway command, its answer in the log.
+wl_swaymsg() {
+  wl_as swaymsg "$@" >>"$E2E_OUT/swaymsg.log" 2>&1 || e2e_log "swaymsg $* failed"
+}
+
+# --- what is on the outputs -------------------------------------------------------------------
+
+# wl_shot NAME [OUTPUT]: a screenshot of the whole layout (or one output) as NAME.ppm in the
+# output folder, kept for a look; prints its path.
+wl_shot() {
+  local file=$E2E_OUT/$1.ppm
+  shift
+  wl_as grim -t ppm ${1:+-o "$1"} - >"$file" 2>>"$E2E_OUT/grim.log"
+  echo "$file"
+}
+
+# wl_weston_shot NAME: a screenshot of weston's output with weston-screenshooter, as
+# NAME.ppm in the output folder; prints its path.
+wl_weston_shot() {
+  local file=$E2E_OUT/$1.ppm png
+  rm -f "$E2E_WORK"/home/wayland-screenshot-*.png "$file"
+  (cd "$E2E_WORK/home" && wl_as weston-screenshooter >>"$E2E_OUT/screenshooter.log" 2>&1)
+  png=$(ls "$E2E_WORK"/home/wayland-screenshot-*.png 2>/dev/null | head -n 1)
+  [ -n "$png" ] && convert "$png" "$file" 2>>"$E2E_OUT/screenshooter.log"
+  echo "$file"
+}
+
+# wl_screen_is SHOT "R G B" X Y W H: the nine regions spread over that area of the shot
+# (corners, edges' middles, centre) all show the colour, within 24 a channel.
+wl_screen_is() {
+  local shot=$1 want=$2 left=$3 top=$4 width=$5 height=$6 region regions=() colour
+  for region in 1,1 50,1 99,1 1,50 50,50 99,50 1,99 50,99 99,99; do
+    regions+=($((left + (width - 16) * ${region%,*} / 100)) $((top + (height - 16) * ${region#*,} / 100)) 16 16)
+  done
+  while read -r colour; do
+    e2e_near "$colour" "$want" 24 || return 1
+  done < <("$MIRVANE_LINUX_TOOLS/read_window" "$shot" mean "${regions[@]}" 2>>"$E2E_OUT/read.log")
+  [ -n "${colour:-}" ]
+}
+
+# wl_wait_screen SECONDS "R G B" X Y W H: polls screenshots ($WL_SHOOTER NAME: wl_shot, or
+# wl_weston_shot under weston) until wl_screen_is holds; sets DRAWN_SHOT.
+WL_SHOOTER=wl_shot
+wl_wait_screen() {
+  local seconds=$1 want=$2 x=$3 y=$4 w=$5 h=$6 shot
+  local deadline=$((SECONDS + seconds))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    shot=$($WL_SHOOTER screen)
+    if wl_screen_is "$shot" "$want" "$x" "$y" "$w" "$h"; then
+      DRAWN_SHOT=$shot
+      e2e_log "$w x $h at $x,$y shows $want (after $(e2e_now_since "$E2E_START_NS") s)"
+      return 0
+    fi
+    sleep 0.1
+  done
+  e2e_log "$w x $h at $x,$y never showed $want; the last screenshot is $shot"
+  return 1
+}
+
+# --- input --------------------------------------------------------------------------------
+
+# wl_key KEY...: the keys pressed and released in turn, by keysym name (q, Escape, space).
+wl_key() {
+  local key args=(-s 150)
+  for key in "$@"; do args+=(-k "$key"); done
+  wl_as wtype "${args[@]}" >>"$E2E_OUT/wtype.log" 2>&1 || e2e_log "wtype $* failed"
+}
+
+# wl_pointer_start: a virtual pointer on the compositor's seat; sets POINTER_IN, the
+# descriptor wl_pointer writes to.
+wl_pointer_start() {
+  WL_POINTERS=$((WL_POINTERS + 1))
+  local fifo=$E2E_WORK/pointer$WL_POINTERS.in
+  WL_POINTER_OUT=$E2E_WORK/pointer$WL_POINTERS.out
+  mkfifo "$fifo" || e2e_die "no fifo"
+  exec {POINTER_IN}<>"$fifo"
+  wl_as "$MIRVANE_WL_TOOLS/virtual_pointer" <"$fifo" >"$WL_POINTER_OUT" 2>>"$E2E_OUT/pointer.log" &
+  LT_WINDOW_PIDS+=("$!")
+  local deadline=$((SECONDS + 10))
+  until grep -q '^ready' "$WL_POINTER_OUT" 2>/dev/null; do
+    [ "$SECONDS" -lt "$deadline" ] && lt_alive "$!" || e2e_die "virtual_pointer did not start (see $E2E_OUT/pointer.log)"
+    sleep 0.02
+  done
+  WL_POINTER_DONE=0
+}
+
+# wl_pointer COMMAND: one virtual_pointer command (to X Y W H, by DX DY, click), waited for
+# until the compositor has had it.
+wl_pointer() {
+  echo "$*" >&"$POINTER_IN"
+  WL_POINTER_DONE=$((WL_POINTER_DONE + 1))
+  local deadline=$((SECONDS + 5))
+  until [ "$(grep -c '^done' "$WL_POINTER_OUT")" -ge "$WL_POINTER_DONE" ]; do
+    [ "$SECONDS" -lt "$deadline" ] || { e2e_log "virtual_pointer did not answer '$*'"; return 1; }
+    sleep 0.01
+  done
+  e2e_log "pointer: $*"
+}
