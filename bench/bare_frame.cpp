@@ -10,6 +10,7 @@
 #include <string>
 
 #include "scene/keyed_bmp.h"
+#include "scene/scene_pictures.h"
 
 namespace {
 
@@ -38,11 +39,10 @@ int LoadTextures(const char* dataDir) {
   glGenTextures(1, &bare.backdrop);
   glGenTextures(1, &bare.overlay);
   glGenTextures(4, bare.walkers);
-  const char* names[6] = {"background.bmp", "background2.bmp", "MUM1.bmp", "MUM2.bmp", "MUM3.bmp", "MUM4.bmp"};
   GLuint textures[6] = {bare.backdrop, bare.overlay, bare.walkers[0], bare.walkers[1], bare.walkers[2],
                         bare.walkers[3]};
   for (int i = 0; i < 6; ++i) {
-    std::string path = std::string(dataDir) + names[i];
+    std::string path = std::string(dataDir) + kScenePictures[i];
     if (!LoadKeyedBmpTexture(textures[i], path.c_str(), i < 2 ? kPictureSize : kWalkerSize)) return 0;
   }
   return 1;

@@ -1,5 +1,6 @@
 // Mirvane on Linux: the Windows saver's scene in a window of its own, over the whole screen,
 // or in a window a screen-saver daemon hands over, as xscreensaver and its peers run hacks.
+// The entry and run loop of every Linux program; the window system is linked in.
 #include <errno.h>
 #include <poll.h>
 #include <stdio.h>
@@ -11,13 +12,12 @@
 #include "fps_overlay.h"
 #include "frame_pacing.h"
 #include "options.h"
+#include "host_shared.h"
 #include "scene/frame_tick.h"
+#include "scene/scene_host.h"
 #include "scene/scene_start.h"
-#include "shell/host_x11.h"
-#include "shell/settings.h"
-#include "shell/shell_state.h"
 #include "signals.h"
-#include "x11_window.h"
+#include "window_system.h"
 
 static const int64_t kSizeCheckUs = 500000;
 
@@ -49,9 +49,9 @@ static int PicturesReadable(char* error, size_t errorSize) {
 
 // Waits until the next frame is due, following the window's events meanwhile. 0 when the
 // run should end: a signal, the window gone, or an ending key in a window of our own.
-static int WaitForFrame(int64_t due, int anyKeyEnds) {
+static int WaitForFrame(int64_t due) {
   for (;;) {
-    if (HandleEvents(anyKeyEnds) == WindowQuit || EndSignalled() || x11.windowGone) return 0;
+    if (HandleEvents() == WindowQuit || EndSignalled() || WindowGone()) return 0;
     if (TakeContinued()) SkipClockGap();
     int64_t left = due - NowUs();
     if (left <= 0) return 1;
@@ -62,19 +62,19 @@ static int WaitForFrame(int64_t due, int anyKeyEnds) {
 }
 
 static void RunLoop(const Options& options) {
-  int watchesInput = options.mode == RunModeFullscreen;
+  int watchesCursor = TickWatchesCursor();
   int64_t due = NowUs();
   int64_t sizeChecked = due;
-  while (WaitForFrame(due, watchesInput)) {
+  while (WaitForFrame(due)) {
     // The frame drawn last time round is shown when it is due, so frames are evenly apart
     // however long each took to draw.
     ShowFrame();
     int64_t start = NowUs();
-    if (!x11.ownWindow && start - sizeChecked >= kSizeCheckUs) {
+    if (start - sizeChecked >= kSizeCheckUs) {
       CheckWindowSize();
       sizeChecked = start;
     }
-    if (watchesInput) {
+    if (watchesCursor) {
       if (!FrameTick()) return;
     } else {
       AdvanceFrame();
@@ -83,20 +83,20 @@ static void RunLoop(const Options& options) {
     // The text shown over the next frame: the figures as of this one.
     if (options.showFps) {
       CountFrame(&fpsCounter, end / 1e6, (end - start) / 1e6);
-      FormatFps(fpsCounter, x11.fpsText, sizeof x11.fpsText);
+      FormatFps(fpsCounter, run.fpsText, sizeof run.fpsText);
     }
     due = NextFrameDue(due, end, options.delayUs);
   }
 }
 
 static void Release() {
-  CloseWindowAndDisplay();
-  free(shell.programDirectory);
-  shell.programDirectory = nullptr;
+  CloseDisplay();
+  free(run.dataFolder);
+  run.dataFolder = nullptr;
 }
 
 static int Fail(const char* error) {
-  fprintf(stderr, "mirvane: %s\n", error);
+  fprintf(stderr, "%s: %s\n", kProgramName, error);
   Release();
   return 1;
 }
@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
   Options options;
   char error[512];
   if (!ReadOptions(argc, argv, getenv("XSCREENSAVER_WINDOW"), &options, error, sizeof error)) {
-    fprintf(stderr, "mirvane: %s\n", error);
+    fprintf(stderr, "%s: %s\n", kProgramName, error);
     PrintUsage(stderr);
     return 1;
   }
@@ -114,28 +114,25 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!CatchSignals()) return Fail("cannot catch signals");
-  shell.programDirectory = DataFolder(options);
-  if (shell.programDirectory == nullptr) return Fail("out of memory");
-  if (!OpenDisplay(error, sizeof error)) return Fail(error);
+  run.dataFolder = DataFolder(options);
+  if (run.dataFolder == nullptr) return Fail("out of memory");
 
   // Lines 1 and 2, the display size, mean nothing here: the window sets the size.
   ReadSettings();
   if (options.walkersGiven) settings.walkerCount = options.walkers;
   if (options.stripsGiven) settings.stripCount = options.strips;
+  // Before any window, so a missing picture never flashes one.
+  if (!PicturesReadable(error, sizeof error)) return Fail(error);
 
-  int made = options.mode == RunModeWindow || options.mode == RunModeFullscreen
-                 ? MakeOwnWindow(options.mode == RunModeFullscreen, error, sizeof error)
-                 : UseGivenWindow(options.windowId, error, sizeof error);
-  if (!made) return Fail(error);
-  if (!MakeGlContext(error, sizeof error)) {
+  if (!OpenDisplay(options.displayName, error, sizeof error)) return Fail(error);
+  if (!OpenWindows(options, error, sizeof error)) {
     // The window was there a moment ago: destroyed while the context was being made, it
     // ends the program as quietly as it does once the program runs.
-    if (!x11.windowGone) return Fail(error);
+    if (!WindowGone()) return Fail(error);
     Release();
     return 0;
   }
-  if (!PicturesReadable(error, sizeof error)) return Fail(error);
-  x11.showFps = options.showFps;
+  run.showFps = options.showFps;
 
   int started = StartScene();
   if (started) RunLoop(options);
@@ -144,7 +141,7 @@ int main(int argc, char** argv) {
   if (!started) {
     snprintf(error, sizeof error, "cannot start the scene: a picture size in %sMirvane.ini is below 1 "
              "or too large, or the walker or strip count needs more memory than there is",
-             shell.programDirectory);
+             run.dataFolder);
     return Fail(error);
   }
   Release();

@@ -19,6 +19,7 @@ static const char kUsage[] =
     "  -strips N         number of ripple strips (overrides Mirvane.ini)\n"
     "  -fps              show the frame rate and the share of time spent drawing\n"
     "  -data-dir DIR     folder with the six pictures and Mirvane.ini\n"
+    "  -display NAME     the X display to draw on (default: $DISPLAY)\n"
     "  -help             show this and exit\n"
     "Options may be written with one dash or two.\n";
 
@@ -65,7 +66,8 @@ int ReadOptions(int argc, char** argv, const char* screensaverWindow, Options* o
     const char* name = arg[0] == '-' ? arg + 1 + (arg[1] == '-') : arg;
     if (arg[0] != '-' || *name == '\0') return Fail(error, errorSize, "unknown option '%s'", arg);
     int takesValue = !strcmp(name, "window-id") || !strcmp(name, "delay") ||
-                     !strcmp(name, "walkers") || !strcmp(name, "strips") || !strcmp(name, "data-dir");
+                     !strcmp(name, "walkers") || !strcmp(name, "strips") || !strcmp(name, "data-dir") ||
+                     !strcmp(name, "display");
     const char* value = nullptr;
     if (takesValue) {
       if (i + 1 >= argc) return Fail(error, errorSize, "option '%s' needs a value", arg);
@@ -100,6 +102,8 @@ int ReadOptions(int argc, char** argv, const char* screensaverWindow, Options* o
       options->showFps = 1;
     } else if (!strcmp(name, "data-dir")) {
       options->dataDirectory = value;
+    } else if (!strcmp(name, "display")) {
+      options->displayName = value;
     } else if (!strcmp(name, "help")) {
       options->help = 1;
     } else {

@@ -20,6 +20,7 @@ struct Options {
   int strips = 0;
   int showFps = 0;
   const char* dataDirectory = nullptr;  // null: the installed data folder
+  const char* displayName = nullptr;    // null: the display the environment names
   int help = 0;
 };
 

@@ -1,5 +1,3 @@
-#include "x11_window.h"
-
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
@@ -9,7 +7,8 @@
 #include <unistd.h>
 
 #include "shell/gl_state.h"
-#include "shell/host_x11.h"
+#include "window_system.h"
+#include "x11_host.h"
 
 static const int kOwnWidth = 1280;
 static const int kOwnHeight = 720;
@@ -27,8 +26,8 @@ static int OnXIoError(Display*) {
   _exit(1);
 }
 
-int OpenDisplay(char* error, size_t errorSize) {
-  const char* name = getenv("DISPLAY");
+int OpenDisplay(const char* name, char* error, size_t errorSize) {
+  if (name == nullptr) name = getenv("DISPLAY");
   if (name == nullptr || *name == '\0') {
     snprintf(error, errorSize, "no X display: DISPLAY is not set");
     return 0;
@@ -66,7 +65,9 @@ static void AskForFullscreen(Window window) {
                   reinterpret_cast<unsigned char*>(&fullscreen), 1);
 }
 
-int MakeOwnWindow(int fullscreen, char* error, size_t errorSize) {
+// A window of our own: about 1280x720, titled "Mirvane", resizable; or, with `fullscreen`,
+// one over the whole screen, with or without a window manager.
+static int MakeOwnWindow(int fullscreen, char* error, size_t errorSize) {
   Display* d = x11.display;
   int screen = DefaultScreen(d);
   int attributes[] = {GLX_RGBA, GLX_RED_SIZE, 1, GLX_GREEN_SIZE, 1, GLX_BLUE_SIZE, 1,
@@ -104,6 +105,7 @@ int MakeOwnWindow(int fullscreen, char* error, size_t errorSize) {
   XMapRaised(d, window);
   x11.window = window;
   x11.ownWindow = 1;
+  x11.fullscreen = fullscreen;
   x11.width = width;
   x11.height = height;
   if (fullscreen) {
@@ -117,13 +119,15 @@ int MakeOwnWindow(int fullscreen, char* error, size_t errorSize) {
   return 1;
 }
 
-int UseGivenWindow(unsigned long id, char* error, size_t errorSize) {
+// Draws into a window someone else made (0: the root window), at its size.
+static int UseGivenWindow(unsigned long id, char* error, size_t errorSize) {
   Display* d = x11.display;
   Window window = id != 0 ? static_cast<Window>(id) : DefaultRootWindow(d);
   x11.window = window;
   XWindowAttributes attributes;
   if (!XGetWindowAttributes(d, window, &attributes)) {
     snprintf(error, errorSize, "there is no window 0x%lx on this display", id);
+    x11.windowGone = 0;  // it never was there, which is an error of the command line
     return 0;
   }
   // Only the window's fate and size: keys and the mouse are the daemon's.
@@ -156,7 +160,9 @@ static int MakeOffscreen(int width, int height) {
   return 1;
 }
 
-int MakeGlContext(char* error, size_t errorSize) {
+// A GL context for the window's own visual, current on an off-screen picture of the
+// window's size, with the scene's fixed GL state.
+static int MakeGlContext(char* error, size_t errorSize) {
   Display* d = x11.display;
   XWindowAttributes attributes;
   if (!XGetWindowAttributes(d, x11.window, &attributes)) {
@@ -196,6 +202,17 @@ int MakeGlContext(char* error, size_t errorSize) {
   return 1;
 }
 
+int OpenWindows(const Options& options, char* error, size_t errorSize) {
+  int made = options.mode == RunModeWindow || options.mode == RunModeFullscreen
+                 ? MakeOwnWindow(options.mode == RunModeFullscreen, error, errorSize)
+                 : UseGivenWindow(options.windowId, error, errorSize);
+  return made && MakeGlContext(error, errorSize);
+}
+
+int WindowGone() { return x11.windowGone; }
+
+int TickWatchesCursor() { return x11.fullscreen; }
+
 static void FollowSize(int width, int height) {
   if (width == x11.width && height == x11.height) return;
   if (width < 1 || height < 1 || x11.context == nullptr) return;
@@ -203,18 +220,20 @@ static void FollowSize(int width, int height) {
 }
 
 void CheckWindowSize() {
+  if (x11.ownWindow) return;
   XWindowAttributes attributes;
   if (!XGetWindowAttributes(x11.display, x11.window, &attributes)) return;
   FollowSize(attributes.width, attributes.height);
 }
 
-static int IsEndingKey(XKeyEvent* event, int anyKeyEnds) {
-  if (anyKeyEnds) return 1;
+// In full screen any key ends the run, as on Windows; in a window only q, Q and Esc.
+static int IsEndingKey(XKeyEvent* event) {
+  if (x11.fullscreen) return 1;
   KeySym key = XLookupKeysym(event, 0);
   return key == XK_q || key == XK_Q || key == XK_Escape;
 }
 
-WindowRequest HandleEvents(int anyKeyEnds) {
+WindowRequest HandleEvents() {
   Display* d = x11.display;
   WindowRequest request = WindowKeepGoing;
   while (XPending(d)) {
@@ -229,7 +248,7 @@ WindowRequest HandleEvents(int anyKeyEnds) {
         x11.windowGone = 1;
         break;
       case KeyPress:
-        if (x11.ownWindow && IsEndingKey(&event.xkey, anyKeyEnds)) request = WindowQuit;
+        if (x11.ownWindow && IsEndingKey(&event.xkey)) request = WindowQuit;
         break;
       case ClientMessage:
         if (x11.ownWindow && event.xclient.message_type == x11.protocolsAtom) request = WindowQuit;
@@ -239,7 +258,7 @@ WindowRequest HandleEvents(int anyKeyEnds) {
   return request;
 }
 
-void CloseWindowAndDisplay() {
+void CloseDisplay() {
   Display* d = x11.display;
   if (d == nullptr) return;
   if (x11.context != nullptr) {

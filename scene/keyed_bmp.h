@@ -3,7 +3,7 @@
 #include <stddef.h>
 #include <stdio.h>
 
-#include "shell/host.h"
+#include "shell/host_ops.h"
 
 // Bytes of the RGBA buffer for a size x size picture, or 0 when size is not positive or
 // the buffer would be larger than a 32-bit program could ever hold.

@@ -3,7 +3,7 @@
 // numbers, the data folder's files, and a place to show each finished frame.
 #pragma once
 
-#include "shell/host.h"
+#include "shell/host_ops.h"
 #include "shell/settings.h"
 
 // Hands over the frame just drawn, to be shown.

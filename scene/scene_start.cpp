@@ -27,9 +27,6 @@ static int LoadPicture(GLuint texture, const char* fileName, int size) {
   return loaded;
 }
 
-const char* const kScenePictures[6] = {"background.bmp", "background2.bmp", "MUM1.bmp",
-                                       "MUM2.bmp",       "MUM3.bmp",        "MUM4.bmp"};
-
 // In this order, stopping at the first that cannot be loaded.
 static int LoadPictures() {
   const GLuint textures[6] = {scene.backdropTexture,    scene.overlayTexture,

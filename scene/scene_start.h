@@ -1,8 +1,6 @@
 #pragma once
 
-// The six pictures' file names, in the order they are loaded: the backdrop, the overlay and
-// the walkers' four frames.
-extern const char* const kScenePictures[6];
+#include "scene_pictures.h"
 
 // Captures and hides the cursor, loads the six pictures, makes the arrays and places the
 // walkers at the centre. 0 on any failure, with no message.

@@ -1,7 +1,7 @@
 // Everything the scene animates, in one process-wide record.
 #pragma once
 
-#include "shell/host.h"
+#include "shell/host_ops.h"
 
 enum Heading { HeadingLeft = 0, HeadingRight = 1, HeadingUp = 2, HeadingDown = 3 };
 

@@ -1,6 +1,6 @@
 #include "gl_state.h"
 
-#include "host.h"
+#include "host_ops.h"
 
 void SetFixedGlState(int width, int height) {
   glMatrixMode(GL_PROJECTION);

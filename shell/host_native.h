@@ -1,17 +1,13 @@
-// The Win32 types, constants and operations Mirvane uses, declared for a native build.
-// Values are Win32's own; the layouts hold only the fields the program touches.
-// OpenGL itself is the system's real library.
+// The rest of the Win32 types, constants and operations the Windows program uses, declared
+// for its native build beside host_ops.h. Values are Win32's own; the layouts hold only the
+// fields the program touches.
 #pragma once
 
-#include <GL/gl.h>
-#include <stdint.h>
+#include "host_ops.h"
 
-typedef int BOOL;
 typedef unsigned char BYTE;
 typedef unsigned short WORD;
 typedef uint16_t ATOM;
-typedef uint32_t DWORD;
-typedef int32_t LONG;
 typedef unsigned int UINT;
 typedef uintptr_t WPARAM;
 typedef intptr_t LPARAM;
@@ -21,8 +17,6 @@ typedef const char* LPCSTR;
 
 #define WINAPI
 #define CALLBACK
-#define TRUE 1
-#define FALSE 0
 
 struct HandleTag;
 typedef HandleTag* HANDLE;
@@ -36,11 +30,6 @@ typedef struct HBRUSH__* HBRUSH;
 typedef struct HMENU__* HMENU;
 
 typedef LRESULT(CALLBACK* WNDPROC)(HWND, UINT, WPARAM, LPARAM);
-
-struct POINT {
-  LONG x;
-  LONG y;
-};
 
 struct MSG {
   HWND hwnd;
@@ -91,8 +80,6 @@ struct WNDCLASSA {
 #define DISP_CHANGE_SUCCESSFUL 0
 #define DISP_CHANGE_BADMODE (-2)
 #define CDS_FULLSCREEN 0x4u
-#define SM_CXSCREEN 0
-#define SM_CYSCREEN 1
 #define CS_OWNDC 0x0020u
 #define WS_POPUP 0x80000000u
 #define SW_SHOWNORMAL 1
@@ -116,8 +103,6 @@ LPSTR GetCommandLineA();
 HANDLE CreateMutexA(void* attributes, BOOL initialOwner, LPCSTR name);
 DWORD GetLastError();
 LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags);
-int GetSystemMetrics(int index);
-BOOL Beep(DWORD frequency, DWORD duration);
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT style);
 ATOM RegisterClassA(const WNDCLASSA* windowClass);
 HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, int x, int y,
@@ -141,9 +126,6 @@ BOOL TranslateMessage(const MSG* message);
 LRESULT DispatchMessageA(const MSG* message);
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);
-BOOL GetCursorPos(POINT* point);
-int ShowCursor(BOOL show);
-DWORD GetTickCount();
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLineTail,
                    int showCommand);

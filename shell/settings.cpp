@@ -5,17 +5,17 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "shell_state.h"
+#include "host_ops.h"
 
 Settings settings;
 
-char* DataFilePath(const char* fileName) {
-  size_t directoryLength = strlen(shell.programDirectory);
+char* JoinFolderFile(const char* folder, const char* fileName) {
+  size_t folderLength = strlen(folder);
   size_t nameLength = strlen(fileName);
-  char* path = static_cast<char*>(malloc(directoryLength + nameLength + 1));
+  char* path = static_cast<char*>(malloc(folderLength + nameLength + 1));
   if (path == nullptr) return nullptr;
-  memcpy(path, shell.programDirectory, directoryLength);
-  memcpy(path + directoryLength, fileName, nameLength + 1);
+  memcpy(path, folder, folderLength);
+  memcpy(path + folderLength, fileName, nameLength + 1);
   return path;
 }
 

@@ -17,6 +17,10 @@ extern Settings settings;
 // defaults when the file cannot be opened.
 void ReadSettings();
 
-// Joins the program directory and a bare file name into a new heap string, or null when
-// memory runs out. The caller frees it.
+// Joins a folder, ending in its separator, and a bare file name into a new heap string, or
+// null when memory runs out. The caller frees it.
+char* JoinFolderFile(const char* folder, const char* fileName);
+
+// The path of one of the program's data files: its data folder joined with `fileName`. Each
+// program defines it over its own folder.
 char* DataFilePath(const char* fileName);

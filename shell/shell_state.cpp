@@ -1,4 +1,5 @@
 #include "shell_state.h"
 
-// Defined apart from the entry so that every program built on the shared scene has them.
 ShellState shell;
+
+char* DataFilePath(const char* fileName) { return JoinFolderFile(shell.programDirectory, fileName); }

@@ -49,15 +49,13 @@ bool RealScene::MakeContext(int w, int h) {
 }
 
 int RealScene::Start(int w, int h, const std::map<std::string, std::string>& pictures) {
-  const std::pair<const char*, int> files[] = {
-      {"background.bmp", settings.backdropSize}, {"background2.bmp", settings.overlaySize},
-      {"MUM1.bmp", settings.walkerSize},         {"MUM2.bmp", settings.walkerSize},
-      {"MUM3.bmp", settings.walkerSize},         {"MUM4.bmp", settings.walkerSize}};
-  for (const auto& file : files) {
-    if (missing.count(file.first)) continue;
-    auto given = pictures.find(file.first);
-    WriteFile(RunPath(file.first),
-              given != pictures.end() ? given->second : PlainPicture(file.second, 0x808080));
+  const int sizes[6] = {settings.backdropSize, settings.overlaySize, settings.walkerSize,
+                        settings.walkerSize,   settings.walkerSize,  settings.walkerSize};
+  for (int i = 0; i < 6; ++i) {
+    const char* name = kScenePictures[i];
+    if (missing.count(name)) continue;
+    auto given = pictures.find(name);
+    WriteFile(RunPath(name), given != pictures.end() ? given->second : PlainPicture(sizes[i], 0x808080));
   }
   return MakeContext(w, h) ? StartScene() : 0;
 }
@@ -66,7 +64,7 @@ void RealScene::StartOver() {
   TearDown();
   SetUp();
   missing.clear();
-  for (const char* name : {"background.bmp", "background2.bmp", "MUM1.bmp", "MUM2.bmp", "MUM3.bmp", "MUM4.bmp"}) {
+  for (const char* name : kScenePictures) {
     remove(RunPath(name).c_str());
   }
 }

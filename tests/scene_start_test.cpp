@@ -16,9 +16,6 @@
 
 namespace {
 
-const char* const kPictureFiles[6] = {"background.bmp", "background2.bmp", "MUM1.bmp",
-                                      "MUM2.bmp",       "MUM3.bmp",        "MUM4.bmp"};
-
 // StartScene with no GL context: the pictures are read but their uploads are no-ops.
 class SceneStart : public ::testing::Test {
  protected:
@@ -37,7 +34,7 @@ class SceneStart : public ::testing::Test {
   void WriteSmallPictures() {
     shell.programDirectory = strdup(kRunDirectory);
     settings.backdropSize = settings.overlaySize = settings.walkerSize = 4;
-    for (const char* name : kPictureFiles) WriteFile(RunPath(name), PlainPicture(4, 0x808080));
+    for (const char* name : kScenePictures) WriteFile(RunPath(name), PlainPicture(4, 0x808080));
   }
   ScratchDirectory scratch;
 };
@@ -218,7 +215,7 @@ class SceneStartGl : public RealScene {
   int StartWithPictures() {
     const int sizes[6] = {8, 4, 2, 2, 2, 2};
     std::map<std::string, std::string> pictures;
-    for (int k = 0; k < 6; ++k) pictures[kPictureFiles[k]] = Picture(k, sizes[k]);
+    for (int k = 0; k < 6; ++k) pictures[kScenePictures[k]] = Picture(k, sizes[k]);
     return Start(16, 16, pictures);
   }
   std::vector<GLuint> Textures() const {
@@ -232,14 +229,14 @@ class SceneStartGl : public RealScene {
 TEST_F(SceneStartGl, PicturesLoadInOrderUntilTheFirstMissingOne) {
   const int sizes[6] = {8, 4, 2, 2, 2, 2};
   for (int gone = 0; gone <= 6; ++gone) {
-    SCOPED_TRACE(gone < 6 ? kPictureFiles[gone] : "none missing");
+    SCOPED_TRACE(gone < 6 ? kScenePictures[gone] : "none missing");
     StartOver();
     UsePictureSettings();
-    if (gone < 6) missing.insert(kPictureFiles[gone]);
+    if (gone < 6) missing.insert(kScenePictures[gone]);
     EXPECT_EQ(StartWithPictures(), gone == 6 ? 1 : 0);
     std::vector<GLuint> textures = Textures();
     for (int k = 0; k < 6; ++k) {
-      SCOPED_TRACE(kPictureFiles[k]);
+      SCOPED_TRACE(kScenePictures[k]);
       EXPECT_NE(textures[k], 0u);
       if (k < gone) {
         EXPECT_EQ(TextureImage(textures[k]), Keyed(k, sizes[k]));
@@ -273,7 +270,7 @@ TEST_F(SceneStartGl, TheCurrentColourIsOpaqueWhiteAfterTheStart) {
   ASSERT_TRUE(MakeContext(16, 16));
   glColor4f(0.2f, 0.3f, 0.4f, 0.5f);
   const int sizes[6] = {8, 4, 2, 2, 2, 2};
-  for (int k = 0; k < 6; ++k) WriteFile(RunPath(kPictureFiles[k]), Picture(k, sizes[k]));
+  for (int k = 0; k < 6; ++k) WriteFile(RunPath(kScenePictures[k]), Picture(k, sizes[k]));
   ASSERT_EQ(StartScene(), 1);
   GLfloat colour[4];
   glGetFloatv(GL_CURRENT_COLOR, colour);

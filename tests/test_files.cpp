@@ -2,6 +2,7 @@
 
 #include "fake_host.h"
 #include "scene/scene_state.h"
+#include "scene/scene_pictures.h"
 #include "shell/shell_state.h"
 
 #include <stdio.h>
@@ -66,9 +67,7 @@ std::string RunPath(const std::string& fileName) { return kRunDirectory + fileNa
 
 void WriteRunFiles(const std::string& settingsText, int pictureSize) {
   WriteFile(RunPath("Mirvane.ini"), settingsText);
-  const char* names[] = {"background.bmp", "background2.bmp", "MUM1.bmp",
-                         "MUM2.bmp",       "MUM3.bmp",        "MUM4.bmp"};
-  for (const char* name : names) {
+  for (const char* name : kScenePictures) {
     WriteFile(RunPath(name), BmpBytes(pictureSize, [](int, int) { return 0x808080u; }));
   }
 }

@@ -13,6 +13,7 @@
 #include "scene/keyed_bmp.h"
 #include "scene/scene_state.h"
 #include "shell/settings.h"
+#include "scene/scene_pictures.h"
 #include "shell/shell_state.h"
 #include "test_files.h"
 
@@ -241,8 +242,6 @@ std::string CheckSaverRunInput(const uint8_t* data, size_t size) {
     abort();
   }
   WriteWholeFile(RunPath("Mirvane.ini"), iniBytes, iniSize);
-  const char* const pictures[6] = {"background.bmp", "background2.bmp", "MUM1.bmp",
-                                   "MUM2.bmp",       "MUM3.bmp",        "MUM4.bmp"};
   // An 8 by 8 picture, one pixel in three black; the loader skips the header unread.
   std::vector<uint8_t> picture(54, 0);
   for (int i = 0; i < 64; ++i) {
@@ -252,9 +251,9 @@ std::string CheckSaverRunInput(const uint8_t* data, size_t size) {
   int missing = (head[0] >> 3) & 7;
   for (int i = 0; i < 6; ++i) {
     if (i + 1 == missing) {
-      remove(RunPath(pictures[i]).c_str());
-    } else if (access(RunPath(pictures[i]).c_str(), F_OK) != 0) {
-      WriteWholeFile(RunPath(pictures[i]), picture.data(), picture.size());
+      remove(RunPath(kScenePictures[i]).c_str());
+    } else if (access(RunPath(kScenePictures[i]).c_str(), F_OK) != 0) {
+      WriteWholeFile(RunPath(kScenePictures[i]), picture.data(), picture.size());
     }
   }
 

@@ -133,6 +133,18 @@ TEST(LinuxOptions, ReadEveryValue) {
   }
 }
 
+TEST(LinuxOptions, TakeTheDisplayNamedAsEveryHackDoes) {
+  EXPECT_EQ(ReadArgs({}, nullptr).options.displayName, nullptr);
+  for (std::vector<const char*> args : {std::vector<const char*>{"-display", "host:1.0"},
+                                        std::vector<const char*>{"--display", "host:1.0"},
+                                        std::vector<const char*>{"-display", ":9", "-root", "-display", "host:1.0"}}) {
+    SCOPED_TRACE(Joined(args, nullptr));
+    Read read = ReadArgs(args, nullptr);
+    ASSERT_TRUE(read.ok) << read.error;
+    EXPECT_STREQ(read.options.displayName, "host:1.0");
+  }
+}
+
 struct RefusedCase {
   std::vector<const char*> args;
   const char* screensaverWindow;
@@ -155,6 +167,7 @@ TEST(LinuxOptions, RefuseWhatIsNotAnOptionOrNotANumber) {
       {{"-fps", "--walkers"}, nullptr, "'--walkers' needs a value"},
       {{"-strips"}, nullptr, "'-strips' needs a value"},
       {{"-data-dir"}, nullptr, "'-data-dir' needs a value"},
+      {{"-root", "--display"}, nullptr, "'--display' needs a value"},
       // Window ids: never 0, nothing but hex after 0x or decimal, 32 bits at most.
       {{"-window-id", "0"}, nullptr, "'0' is not a window id"},
       {{"-window-id", "0x0"}, nullptr, "'0x0' is not a window id"},

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # -root as the daemons run it: into the window XSCREENSAVER_WINDOW names, in hex as
 # xscreensaver and MATE write it and in decimal as xsecurelock does, never on the root
-# window behind it; with no XSCREENSAVER_WINDOW, on the root window itself.
+# window behind it; with no XSCREENSAVER_WINDOW, on the root window itself, of the display
+# --display names.
 # Each run draws a plain backdrop of its own colour (no overlay, no walkers), so what a
 # window shows tells which run drew it.
 source "$(dirname "$0")/linux_lib.sh"
@@ -39,12 +40,13 @@ lt_window 160 120 --gl
 into_window hex "$WINDOW" -root blue "0 0 255"
 into_window decimal "$((WINDOW))" --root green "0 255 0"
 
-# No daemon: the root window, all of it, once the daemon's window is gone.
+# No daemon: the root window, all of it, once the daemon's window is gone. The display is
+# named by --display alone, as a hack is started by hand on another display.
 echo destroy >&"$WINDOW_IN"
-LT_ENV=(-u XSCREENSAVER_WINDOW)
-lt_start -root -data-dir "$E2E_WORK/red"
+LT_ENV=(-u XSCREENSAVER_WINDOW -u DISPLAY)
+lt_start -root --display "$DISPLAY" -data-dir "$E2E_WORK/red"
 lt_wait_colour root 20 "255 0 0" 200 150 100 80
-e2e_check "no XSCREENSAVER_WINDOW: the root window shows red" test $? -eq 0
+e2e_check "no XSCREENSAVER_WINDOW, no DISPLAY, --display: the root window shows red" test $? -eq 0
 read -ra colours <<<"$(lt_mean root 0 0 16 16  304 0 16 16  0 224 16 16  304 224 16 16  150 110 20 20 | tr '\n' ' ')"
 e2e_check_eq "no XSCREENSAVER_WINDOW: corners and middle of the screen" "${colours[*]}" \
   "255 0 0 255 0 0 255 0 0 255 0 0 255 0 0"

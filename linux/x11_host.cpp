@@ -1,21 +1,13 @@
-#include "host_x11.h"
+#include "x11_host.h"
 
-#include "linux/frame_pacing.h"
+#include "fps_overlay.h"
+#include "host_shared.h"
 #include "scene/scene_host.h"
+#include "window_system.h"
 
 X11Host x11;
 
-void SkipClockGap() { x11.clockSkipGap = 1; }
-
-// The monotonic clock stands still while the machine sleeps; a stopped process's gap is
-// taken out by SkipClockGap.
-DWORD GetTickCount() {
-  uint64_t now = static_cast<uint64_t>(NowUs() / 1000);
-  if (x11.clockSkipGap && x11.clockLastMs != 0) x11.clockSkippedMs += now - x11.clockLastMs;
-  x11.clockSkipGap = 0;
-  x11.clockLastMs = now;
-  return static_cast<DWORD>(now - x11.clockSkippedMs);
-}
+const char kProgramName[] = "mirvane";
 
 // The pointer on the screen, wherever it is; the modes that ignore input never look.
 BOOL GetCursorPos(POINT* point) {
@@ -42,7 +34,7 @@ int ShowCursor(BOOL show) {
 // Finishes the frame off screen, with the -fps figures over it; ShowFrame copies it to the
 // window when it is due.
 void PresentFrame() {
-  if (x11.showFps) DrawFpsOverlay(x11.width, x11.height, x11.fpsText);
+  if (run.showFps) DrawFpsOverlay(x11.width, x11.height, run.fpsText);
   glFinish();
   x11.framePending = 1;
 }
@@ -53,12 +45,4 @@ void ShowFrame() {
   XCopyArea(x11.display, x11.pixmap, x11.window, x11.copyGc, 0, 0, static_cast<unsigned>(x11.width),
             static_cast<unsigned>(x11.height), 0, 0);
   XFlush(x11.display);
-}
-
-// No beep on Linux: a missing settings file is ordinary there.
-BOOL Beep(DWORD, DWORD) { return TRUE; }
-
-int GetSystemMetrics(int index) {
-  Screen* screen = DefaultScreenOfDisplay(x11.display);
-  return index == SM_CXSCREEN ? WidthOfScreen(screen) : index == SM_CYSCREEN ? HeightOfScreen(screen) : 0;
 }
