@@ -255,6 +255,20 @@ lt_wait_colour() {
   return 1
 }
 
+# lt_overlay_box W H: the box "W H X Y" a plain overlay covers in a W x H frame once it has
+# faded in: the middle 0.632 of the height (its half-size 1.2 seen at depth 1.9) and, with
+# its ripple of 0.15 to either side, the middle 0.711 of the width, whatever the frame's shape.
+lt_overlay_box() {
+  awk -v W="$1" -v H="$2" 'BEGIN { w = W * 1.35 / 1.9; h = H * 1.2 / 1.9;
+    printf "%d %d %d %d\n", w + 0.5, h + 0.5, (W - w) / 2 + 0.5, (H - h) / 2 + 0.5 }'
+}
+
+# lt_box_near BOX BOX: two boxes within 4 pixels of each other on every number.
+lt_box_near() {
+  awk -v a="$1" -v b="$2" 'BEGIN { split(a, x, " "); split(b, y, " ");
+    for (i = 1; i <= 4; i++) { d = x[i] - y[i]; if (d < 0) d = -d; if (d > 4 || x[i] == "") exit 1 } }'
+}
+
 # lt_fade WINDOW X Y W H: the overlay's opacity over a plain blue backdrop with a plain red
 # overlay, read from the region's red share.
 lt_fade() {

@@ -2,44 +2,32 @@
 # A handed-over window that is resized under the program (a monitor that changes): within a
 # second the frame fills the new size, and the scene's square view is stretched over it
 # whatever its shape, as the Windows program stretches it over the screen.
-# Backdrop pure blue, overlay pure red, no walkers. The overlay covers the middle 0.632 of
-# the window's height (its half-size 1.2 seen at depth 1.9) and, with its ripple of 0.15 to
-# either side, the middle 0.711 of its width.
+# Backdrop pure blue, overlay pure red, no walkers (lt_overlay_box).
 source "$(dirname "$0")/linux_lib.sh"
 lt_begin resize
 lt_start_x 640x480
 lt_plain_data "$E2E_WORK/data" 0000ff ff0000 000000 0
 lt_window 320 240 --gl
 
-# The overlay's box "W H X Y" expected at a size, and whether one read is within 4 pixels.
-overlay_box() {
-  awk -v W="$1" -v H="$2" 'BEGIN { w = W * 1.35 / 1.9; h = H * 1.2 / 1.9;
-    printf "%d %d %d %d\n", w + 0.5, h + 0.5, (W - w) / 2 + 0.5, (H - h) / 2 + 0.5 }'
-}
-box_near() {
-  awk -v a="$1" -v b="$2" 'BEGIN { split(a, x, " "); split(b, y, " ");
-    for (i = 1; i <= 4; i++) { d = x[i] - y[i]; if (d < 0) d = -d; if (d > 4 || x[i] == "") exit 1 } }'
-}
-
 lt_start -window-id "$WINDOW" -data-dir "$E2E_WORK/data"
 lt_wait_colour "$WINDOW" 20 "0 0 255" 0 0 20 20 || e2e_die "no frame within 20 s"
 # A fifth of the fade in, so the overlay shows.
 e2e_sleep_until_drawn_plus 1.6
 box=$(lt_box "$WINDOW" 0000ff)
-e2e_check "overlay box $box at 320x240, want $(overlay_box 320 240)" box_near "$box" "$(overlay_box 320 240)"
+e2e_check "overlay box $box at 320x240, want $(lt_overlay_box 320 240)" lt_box_near "$box" "$(lt_overlay_box 320 240)"
 
 # Larger, smaller, and another shape. A frame of the old size would leave the window's new
 # part black, or the overlay off its middle.
 for size in "480 360" "200 150" "600 200"; do
   read -r w h <<<"$size"
-  want=$(overlay_box "$w" "$h")
+  want=$(lt_overlay_box "$w" "$h")
   echo "resize $w $h" >&"$WINDOW_IN"
   start=$(date +%s%N)
   followed=""
   while [ $(( ($(date +%s%N) - start) / 1000000 )) -lt 1000 ]; do
     read -ra corners <<<"$(lt_mean "$WINDOW" 0 0 8 8  $((w - 8)) 0 8 8  0 $((h - 8)) 8 8  $((w - 8)) $((h - 8)) 8 8 | tr '\n' ' ')"
     box=$(lt_box "$WINDOW" 0000ff)
-    if [ "${corners[*]}" = "0 0 255 0 0 255 0 0 255 0 0 255" ] && box_near "$box" "$want"; then
+    if [ "${corners[*]}" = "0 0 255 0 0 255 0 0 255 0 0 255" ] && lt_box_near "$box" "$want"; then
       followed=$(( ($(date +%s%N) - start) / 1000000 ))
       break
     fi

@@ -4,6 +4,7 @@
 //   to X Y W H    to X,Y of a W x H layout (absolute)
 //   by DX DY      DX, DY pixels from where it is (relative)
 //   click         the left button pressed and released
+//   scroll        the wheel turned one step down
 // Ends at the end of its input. Exit 1 when the compositor offers no virtual pointer.
 #include <linux/input-event-codes.h>
 #include <stdio.h>
@@ -61,6 +62,8 @@ int main() {
                                               static_cast<uint32_t>(width), static_cast<uint32_t>(height));
     } else if (sscanf(line, "by %lf %lf", &dx, &dy) == 2) {
       zwlr_virtual_pointer_v1_motion(pointer, NowMs(), wl_fixed_from_double(dx), wl_fixed_from_double(dy));
+    } else if (!strncmp(line, "scroll", 6)) {
+      zwlr_virtual_pointer_v1_axis(pointer, NowMs(), WL_POINTER_AXIS_VERTICAL_SCROLL, wl_fixed_from_int(10));
     } else if (!strncmp(line, "click", 5)) {
       zwlr_virtual_pointer_v1_button(pointer, NowMs(), BTN_LEFT, WL_POINTER_BUTTON_STATE_PRESSED);
       zwlr_virtual_pointer_v1_frame(pointer);

@@ -24,8 +24,9 @@
 #
 # Each compositor runs under `timeout`, so even a case killed from outside leaves nothing
 # behind for long; lt_end ends the program, then the helpers, then the compositors.
-source "$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/../linux/linux_lib.sh"
+MIRVANE_ROOT=${MIRVANE_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}
 MIRVANE_PROGRAM=${MIRVANE_PROGRAM:-$MIRVANE_ROOT/build/linux/mirvane-wayland}
+source "$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/../linux/linux_lib.sh"
 MIRVANE_WL_TOOLS=${MIRVANE_WL_TOOLS:-$MIRVANE_ROOT/build/native/tests/wayland}
 WL_USER=nobody
 WL_GROUP=nogroup
@@ -91,20 +92,36 @@ wl_wait_socket() {
   return 1
 }
 
-# wl_child PID: the process PID started, as `timeout` starts the compositor.
-wl_child() {
-  local pid comm ppid
-  while read -r pid comm ppid; do
-    [ "$ppid" = "$1" ] && { echo "$pid"; return 0; }
-  done < <(cat /proc/[0-9]*/stat 2>/dev/null | awk '{ print $1, $2, $4 }')
-  return 1
+# wl_descendants PID [NAME]: the processes PID started, and theirs, a line each as "PID NAME"
+# (NAME as /proc has it, at most 15 characters); only those named NAME when it is given.
+wl_descendants() {
+  local parents=" $1 " pid comm ppid more=1 found=()
+  while [ "$more" -eq 1 ]; do
+    more=0
+    while read -r pid comm ppid; do
+      if [[ "$parents" == *" $ppid "* && "$parents" != *" $pid "* ]]; then
+        parents+="$pid "
+        found+=("$pid ${comm:1:-1}")
+        more=1
+      fi
+    done < <(cat /proc/[0-9]*/stat 2>/dev/null | awk '{ print $1, $2, $4 }')
+  done
+  local line
+  for line in "${found[@]}"; do
+    [ -z "${2:-}" ] || [ "${line#* }" = "$2" ] && echo "$line"
+  done
+  return 0
 }
+
+# wl_child PID: the process PID started, as `timeout` starts the compositor.
+wl_child() { wl_descendants "$1" | head -n 1 | cut -d' ' -f1; }
 
 # wl_start_sway WxH [WxH...]: a headless sway of the case's own with one output per size
 # (HEADLESS-1, HEADLESS-2, ...), side by side from 0,0 in that order. Sets WL_SOCKET,
 # WL_SWAYSOCK and WL_COMPOSITOR (sway's own pid).
 wl_start_sway() {
   local config=$E2E_WORK/sway.conf n=0 x=0 size
+  WL_SOCKET="" WL_SWAYSOCK=""
   {
     for size in "$@"; do
       n=$((n + 1))
@@ -168,7 +185,7 @@ wl_shot() {
 # wl_weston_shot NAME: a screenshot of weston's output with weston-screenshooter, as
 # NAME.ppm in the output folder; prints its path.
 wl_weston_shot() {
-  local file=$E2E_OUT/$1.ppm png
+  local file=$E2E_OUT/${1:-weston}.ppm png
   rm -f "$E2E_WORK"/home/wayland-screenshot-*.png "$file"
   (cd "$E2E_WORK/home" && wl_as weston-screenshooter >>"$E2E_OUT/screenshooter.log" 2>&1)
   png=$(ls "$E2E_WORK"/home/wayland-screenshot-*.png 2>/dev/null | head -n 1)
@@ -176,35 +193,40 @@ wl_weston_shot() {
   echo "$file"
 }
 
-# wl_screen_is SHOT "R G B" X Y W H: the nine regions spread over that area of the shot
-# (corners, edges' middles, centre) all show the colour, within 24 a channel.
+# wl_screen_is SHOT "R G B" X Y W H: the eight regions along the edges of that area of the
+# shot (corners and edges' middles, where only the backdrop is) all show the colour, within
+# 24 a channel.
 wl_screen_is() {
-  local shot=$1 want=$2 left=$3 top=$4 width=$5 height=$6 region regions=() colour
-  for region in 1,1 50,1 99,1 1,50 50,50 99,50 1,99 50,99 99,99; do
+  local shot=$1 want=$2 left=$3 top=$4 width=$5 height=$6 region regions=() colour="" seen=0
+  for region in 1,1 50,1 99,1 1,50 99,50 1,99 50,99 99,99; do
     regions+=($((left + (width - 16) * ${region%,*} / 100)) $((top + (height - 16) * ${region#*,} / 100)) 16 16)
   done
   while read -r colour; do
     e2e_near "$colour" "$want" 24 || return 1
+    seen=$((seen + 1))
   done < <("$MIRVANE_LINUX_TOOLS/read_window" "$shot" mean "${regions[@]}" 2>>"$E2E_OUT/read.log")
-  [ -n "${colour:-}" ]
+  [ "$seen" -eq 8 ]
 }
 
-# wl_wait_screen SECONDS "R G B" X Y W H: polls screenshots ($WL_SHOOTER NAME: wl_shot, or
-# wl_weston_shot under weston) until wl_screen_is holds; sets DRAWN_SHOT.
+# wl_wait_output SECONDS "R G B" OUTPUT W H: polls screenshots of the output (weston's whole
+# screen when WL_SHOOTER is wl_weston_shot) until it is W x H and its edges that colour; sets
+# DRAWN_SHOT to the last screenshot and DRAWN_NS to when it was taken.
 WL_SHOOTER=wl_shot
-wl_wait_screen() {
-  local seconds=$1 want=$2 x=$3 y=$4 w=$5 h=$6 shot
+wl_wait_output() {
+  local seconds=$1 want=$2 output=$3 w=$4 h=$5 shot
   local deadline=$((SECONDS + seconds))
   while [ "$SECONDS" -lt "$deadline" ]; do
-    shot=$($WL_SHOOTER screen)
-    if wl_screen_is "$shot" "$want" "$x" "$y" "$w" "$h"; then
-      DRAWN_SHOT=$shot
-      e2e_log "$w x $h at $x,$y shows $want (after $(e2e_now_since "$E2E_START_NS") s)"
+    DRAWN_NS=$(date +%s%N)
+    shot=$($WL_SHOOTER "$output" "$output")
+    DRAWN_SHOT=$shot
+    if [ "$("$MIRVANE_LINUX_TOOLS/read_window" "$shot" size 2>/dev/null)" = "$w $h" ] &&
+      wl_screen_is "$shot" "$want" 0 0 "$w" "$h"; then
+      e2e_log "$output shows $want over ${w}x$h (after $(e2e_now_since "$E2E_START_NS") s)"
       return 0
     fi
     sleep 0.1
   done
-  e2e_log "$w x $h at $x,$y never showed $want; the last screenshot is $shot"
+  e2e_log "$output never showed $want over ${w}x$h; the last screenshot is $shot"
   return 1
 }
 
