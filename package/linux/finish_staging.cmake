@@ -13,6 +13,8 @@ foreach(folder ${folders})
 endforeach()
 execute_process(COMMAND strip --remove-section=.comment --remove-section=.note
                         ${staged}/libexec/xscreensaver/mirvane COMMAND_ERROR_IS_FATAL ANY)
+execute_process(COMMAND strip --remove-section=.comment --remove-section=.note
+                        ${staged}/bin/mirvane-wayland COMMAND_ERROR_IS_FATAL ANY)
 file(GLOB pages ${staged}/share/man/man*/*)
 foreach(page ${pages})
   execute_process(COMMAND gzip -9nf ${page} COMMAND_ERROR_IS_FATAL ANY)

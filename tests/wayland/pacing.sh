@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Pacing is -delay's, not the output's: sway's headless output runs at 60 Hz, yet -delay 10000
-# presents 100 frames a second and -delay 100000 10, evenly spaced; and at
-# -delay 100000 the program spends well under the CPU time it spends at -delay 0, over the
-# same 3 s after start-up. Frames are counted from outside by the frame counter
-# (bench/frame_counter.c, preloaded), which times each eglSwapBuffers.
+# Pacing is -delay's, not the output's: sway's headless output runs at 60 Hz, yet -delay 30000
+# presents every 30 ms, not every 33.3 as frame callbacks would, and -delay 100000 ten frames
+# a second, evenly spaced; and at -delay 100000 the program spends well under the CPU time it
+# spends at -delay 0, over the same 3 s after start-up. Frames are counted from outside by
+# the frame counter (bench/frame_counter.c, preloaded), which times each eglSwapBuffers.
 source "$(dirname "$0")/wl_lib.sh"
 wl_begin pacing sway python3
 [ -r "${MIRVANE_FRAME_COUNTER:-}" ] || e2e_die "the frame counter '${MIRVANE_FRAME_COUNTER:-}' is missing; build it with scripts/build"
@@ -42,11 +42,10 @@ PY
   e2e_log "-delay $1: $CPU_MS ms of CPU; presents (a second, mean and spread of the intervals in ms): $FRAMES"
 }
 
-run_at 10000 00ff00
+run_at 30000 00ff00
 read -r rate mean spread <<<"$FRAMES"
-# A busy machine makes a frame late now and then; the output's 16.7 ms it never makes.
-e2e_check "-delay 10000: $rate frames a second, past the output's 60 Hz (100 wanted)" lt_within "$rate" 80 102
-e2e_check "-delay 10000: intervals of $mean ms on average (10 wanted)" lt_within "$mean" 9.8 12.5
+# Frame callbacks at the output's 60 Hz would give every other one, 33.3 ms apart.
+e2e_check "-delay 30000: intervals of $mean ms on average (30 wanted, not 33.3)" lt_within "$mean" 29.7 31
 run_at 100000 0000ff
 paced=$CPU_MS
 read -r rate mean spread <<<"$FRAMES"

@@ -5,8 +5,10 @@
 //   by DX DY      DX, DY pixels from where it is (relative)
 //   click         the left button pressed and released
 //   scroll        the wheel turned one step down
-// Ends at the end of its input. Exit 1 when the compositor offers no virtual pointer.
+// Ends at the end of its input, or when the compositor goes. Exit 1 when the compositor
+// offers no virtual pointer or goes.
 #include <linux/input-event-codes.h>
+#include <poll.h>
 #include <stdio.h>
 #include <string.h>
 #include <time.h>
@@ -36,6 +38,17 @@ static uint32_t NowMs() {
   return static_cast<uint32_t>(now.tv_sec * 1000 + now.tv_nsec / 1000000);
 }
 
+// Waits for a command, following the compositor meanwhile; 0 when it has gone.
+static int WaitForLine(wl_display* display) {
+  for (;;) {
+    if (wl_display_flush(display) < 0) return 0;
+    pollfd fds[2] = {{0, POLLIN, 0}, {wl_display_get_fd(display), POLLIN, 0}};
+    if (poll(fds, 2, -1) < 0) continue;
+    if (fds[1].revents != 0 && wl_display_dispatch(display) < 0) return 0;
+    if (fds[0].revents != 0) return 1;
+  }
+}
+
 int main() {
   wl_display* display = wl_display_connect(nullptr);
   if (display == nullptr) {
@@ -53,8 +66,10 @@ int main() {
   wl_display_roundtrip(display);
   printf("ready\n");
   fflush(stdout);
+  // Read a byte at a time, so no command waits in a buffer while poll sees none.
+  setvbuf(stdin, nullptr, _IONBF, 0);
   char line[256];
-  while (fgets(line, sizeof line, stdin) != nullptr) {
+  while (WaitForLine(display) && fgets(line, sizeof line, stdin) != nullptr) {
     int x, y, width, height;
     double dx, dy;
     if (sscanf(line, "to %d %d %d %d", &x, &y, &width, &height) == 4) {

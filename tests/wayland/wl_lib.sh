@@ -8,6 +8,8 @@
 #   MIRVANE_RUNNER       words put in front of it, as the sanitizer runs do (default none)
 #   MIRVANE_LINUX_TOOLS  the folder of read_window (default the native build's)
 #   MIRVANE_WL_TOOLS     the folder of virtual_pointer (default the native build's)
+#   MIRVANE_LINUX_DIR    the build a user installs, with its Debian package (default build/linux)
+#   MIRVANE_FRAME_COUNTER  the frame counter library, for the pacing case
 #
 # What the compositors need here, as found:
 # - sway refuses to run as root, so it, its clients and the program run as nobody (setpriv),
@@ -28,6 +30,7 @@ MIRVANE_ROOT=${MIRVANE_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 MIRVANE_PROGRAM=${MIRVANE_PROGRAM:-$MIRVANE_ROOT/build/linux/mirvane-wayland}
 source "$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/../linux/linux_lib.sh"
 MIRVANE_WL_TOOLS=${MIRVANE_WL_TOOLS:-$MIRVANE_ROOT/build/native/tests/wayland}
+MIRVANE_LINUX_DIR=${MIRVANE_LINUX_DIR:-$MIRVANE_ROOT/build/linux}
 WL_USER=nobody
 WL_GROUP=nogroup
 WL_PATH=/usr/local/bin:/usr/bin:/bin
@@ -50,29 +53,22 @@ wl_begin() {
   mkdir -m 700 "$E2E_WORK/runtime" && chown "$WL_USER:$WL_GROUP" "$E2E_WORK/runtime" || e2e_die "no runtime folder"
 }
 
-# The environment of everything run as the case's user against the compositor.
-wl_environment() {
-  echo "PATH=$WL_PATH"
-  echo "HOME=$E2E_WORK/home"
-  echo "XDG_RUNTIME_DIR=$E2E_WORK/runtime"
-  echo "WAYLAND_DISPLAY=$WL_SOCKET"
-  [ -n "${WL_SWAYSOCK:-}" ] && echo "SWAYSOCK=$WL_SWAYSOCK"
+# WL_ENV: env(1)'s arguments for everything run as the case's user against the compositor,
+# set once it is there. In the background, run "${LT_AS[@]}" env "${WL_ENV[@]}" COMMAND &
+# itself, so that $! is the command's own pid, the one to end.
+wl_set_environment() {
+  WL_ENV=(-i PATH="$WL_PATH" HOME="$E2E_WORK/home" XDG_RUNTIME_DIR="$E2E_WORK/runtime" WAYLAND_DISPLAY="$WL_SOCKET")
+  [ -n "${WL_SWAYSOCK:-}" ] && WL_ENV+=(SWAYSOCK="$WL_SWAYSOCK")
   return 0
 }
 
 # wl_as COMMAND...: runs it as the case's user, against the compositor.
-wl_as() {
-  local environment
-  mapfile -t environment < <(wl_environment)
-  "${LT_AS[@]}" env -i "${environment[@]}" "$@"
-}
+wl_as() { "${LT_AS[@]}" env "${WL_ENV[@]}" "$@"; }
 
 # wl_start ARGS...: lt_start as the case's user with only the compositor's environment
 # (and whatever the case put in LT_ENV).
 wl_start() {
-  local environment
-  mapfile -t environment < <(wl_environment)
-  LT_ENV=(-i "${environment[@]}" "${LT_ENV[@]}")
+  LT_ENV=("${WL_ENV[@]}" "${LT_ENV[@]}")
   lt_start "$@"
 }
 
@@ -144,6 +140,7 @@ wl_start_sway() {
     for ipc in "$E2E_WORK"/runtime/sway-ipc.*.sock; do
       [ -S "$ipc" ] || continue
       WL_SWAYSOCK=$ipc
+      wl_set_environment
       wl_as swaymsg -t get_outputs >/dev/null 2>&1 && break 2
     done
     sleep 0.05
@@ -163,6 +160,7 @@ wl_start_weston() {
   LT_X_PIDS+=("$!")
   wl_wait_socket "$!" 20 || e2e_die "weston did not start (see $E2E_OUT/weston.log)"
   WL_COMPOSITOR=$(wl_child "${LT_X_PIDS[-1]}")
+  wl_set_environment
   e2e_log "weston (pid $WL_COMPOSITOR) on $WL_SOCKET, $size"
 }
 
@@ -247,7 +245,9 @@ wl_pointer_start() {
   WL_POINTER_OUT=$E2E_WORK/pointer$WL_POINTERS.out
   mkfifo "$fifo" || e2e_die "no fifo"
   exec {POINTER_IN}<>"$fifo"
-  wl_as "$MIRVANE_WL_TOOLS/virtual_pointer" <"$fifo" >"$WL_POINTER_OUT" 2>>"$E2E_OUT/pointer.log" &
+  # Without the fifo's other end, so that it ends at the end of its input.
+  "${LT_AS[@]}" env "${WL_ENV[@]}" "$MIRVANE_WL_TOOLS/virtual_pointer" <"$fifo" >"$WL_POINTER_OUT" \
+    2>>"$E2E_OUT/pointer.log" {POINTER_IN}>&- &
   LT_WINDOW_PIDS+=("$!")
   local deadline=$((SECONDS + 10))
   until grep -q '^ready' "$WL_POINTER_OUT" 2>/dev/null; do
