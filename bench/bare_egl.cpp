@@ -14,13 +14,9 @@
 #include <EGL/eglext.h>
 #include <GL/gl.h>
 #include <stdio.h>
-#include <stdlib.h>
 #include <string.h>
-#include <time.h>
 #include <wayland-client.h>
 #include <wayland-egl.h>
-
-#include <string>
 
 #include "bare_frame.h"
 #include "shell/gl_state.h"
@@ -39,9 +35,9 @@ struct Bare {
   int height = 0;
   int configured = 0;
   int closed = 0;
-  bool empty = false;
-  long sleepUs = 0;
-  std::string dataDir = MIRVANE_BENCH_DATA_DIR;
+  EGLDisplay eglDisplay = EGL_NO_DISPLAY;
+  EGLSurface eglSurface = EGL_NO_SURFACE;
+  BareRun run;
 };
 
 Bare bare;
@@ -52,19 +48,9 @@ int Fail(const char* message) {
 }
 
 int ReadArguments(int argc, char** argv) {
+  bare.run.dataDir = MIRVANE_BENCH_DATA_DIR;
   for (int i = 1; i < argc; ++i) {
-    const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-    if (!strcmp(argv[i], "-empty")) {
-      bare.empty = true;
-    } else if (!strcmp(argv[i], "-sleep") && value) {
-      bare.sleepUs = atol(value);
-      ++i;
-    } else if (!strcmp(argv[i], "-data-dir") && value) {
-      bare.dataDir = std::string(value) + "/";
-      ++i;
-    } else {
-      return 0;
-    }
+    if (!ReadBareOption(argc, argv, &i, &bare.run)) return 0;
   }
   return 1;
 }
@@ -141,9 +127,18 @@ int MakeContext() {
   bare.eglWindow = wl_egl_window_create(bare.surface, bare.width, bare.height);
   EGLSurface surface = eglCreatePlatformWindowSurface(display, config, bare.eglWindow, nullptr);
   if (surface == EGL_NO_SURFACE || !eglMakeCurrent(display, surface, surface, context)) return 0;
+  bare.eglDisplay = display;
+  bare.eglSurface = surface;
   eglSwapInterval(display, 0);
   SetFixedGlState(bare.width, bare.height);
   return 1;
+}
+
+// Presents the frame, then takes whatever the compositor sent meanwhile (a resize) without
+// waiting for more. 0 once the compositor has gone or closed the surface.
+int Present() {
+  if (!eglSwapBuffers(bare.eglDisplay, bare.eglSurface)) return 0;
+  return wl_display_dispatch_pending(bare.display) >= 0 && wl_display_flush(bare.display) >= 0 && !bare.closed;
 }
 
 }  // namespace
@@ -154,22 +149,6 @@ int main(int argc, char** argv) {
   if (bare.display == nullptr) return Fail("cannot connect to a Wayland compositor");
   if (!MakeSurface()) return Fail("no overlay-layer surface from the compositor");
   if (!MakeContext()) return Fail("no desktop GL context on an 8-bit opaque EGL config");
-  if (!bare.empty && !SetUpBareFrame(bare.dataDir.c_str())) return Fail("cannot read the pictures");
-  printf("%s | %s\n", glGetString(GL_RENDERER), glGetString(GL_VERSION));
-  fflush(stdout);
-  EGLDisplay display = eglGetCurrentDisplay();
-  EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
-  timespec pause = {bare.sleepUs / 1000000, (bare.sleepUs % 1000000) * 1000};
-  for (long frame = 0; !bare.closed; ++frame) {
-    if (bare.empty) {
-      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    } else {
-      DrawBareFrame(frame);
-    }
-    if (!eglSwapBuffers(display, surface)) return Fail("eglSwapBuffers failed: the compositor went away");
-    // Whatever the compositor sent meanwhile (a resize), without waiting for more.
-    if (wl_display_dispatch_pending(bare.display) < 0 || wl_display_flush(bare.display) < 0) break;
-    if (bare.sleepUs > 0) nanosleep(&pause, nullptr);
-  }
+  if (RunBareFrames(bare.run, Present) != 0) return Fail("cannot read the pictures");
   return 0;
 }

@@ -4,8 +4,10 @@
 
 #include <GL/gl.h>
 #include <math.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
 
 #include <string>
 
@@ -127,4 +129,38 @@ void DrawBareFrame(long frame) {
   DrawSheet(bare.overlayVertices);
   glPopMatrix();
   glFlush();
+}
+
+int ReadBareOption(int argc, char** argv, int* i, BareRun* run) {
+  const char* value = *i + 1 < argc ? argv[*i + 1] : nullptr;
+  if (!strcmp(argv[*i], "-empty")) {
+    run->empty = true;
+    return 1;
+  }
+  if (value == nullptr) return 0;
+  if (!strcmp(argv[*i], "-sleep")) {
+    run->sleepUs = atol(value);
+  } else if (!strcmp(argv[*i], "-data-dir")) {
+    run->dataDir = std::string(value) + "/";
+  } else {
+    return 0;
+  }
+  ++*i;
+  return 1;
+}
+
+int RunBareFrames(const BareRun& run, int (*present)()) {
+  if (!run.empty && !SetUpBareFrame(run.dataDir.c_str())) return 1;
+  printf("%s | %s\n", glGetString(GL_RENDERER), glGetString(GL_VERSION));
+  fflush(stdout);
+  timespec pause = {run.sleepUs / 1000000, (run.sleepUs % 1000000) * 1000};
+  for (long frame = 0;; ++frame) {
+    if (run.empty) {
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else {
+      DrawBareFrame(frame);
+    }
+    if (!present()) return 0;
+    if (run.sleepUs > 0) nanosleep(&pause, nullptr);
+  }
 }

@@ -16,11 +16,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <stdio.h>
-#include <stdlib.h>
 #include <string.h>
-#include <time.h>
-
-#include <string>
 
 #include "bare_frame.h"
 #include "shell/gl_state.h"
@@ -35,9 +31,7 @@ struct Bare {
   int width = 0;
   int height = 0;
   bool swap = false;
-  bool empty = false;
-  long sleepUs = 0;
-  std::string dataDir = MIRVANE_BENCH_DATA_DIR;
+  BareRun run;
 };
 
 Bare bare;
@@ -48,20 +42,13 @@ int Fail(const char* message) {
 }
 
 int ReadArguments(int argc, char** argv) {
+  bare.run.dataDir = MIRVANE_BENCH_DATA_DIR;
   for (int i = 1; i < argc; ++i) {
     const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-    if (!strcmp(argv[i], "-empty")) {
-      bare.empty = true;
-    } else if (!strcmp(argv[i], "-present") && value && (!strcmp(value, "swap") || !strcmp(value, "pixmap"))) {
+    if (!strcmp(argv[i], "-present") && value && (!strcmp(value, "swap") || !strcmp(value, "pixmap"))) {
       bare.swap = !strcmp(value, "swap");
       ++i;
-    } else if (!strcmp(argv[i], "-sleep") && value) {
-      bare.sleepUs = atol(value);
-      ++i;
-    } else if (!strcmp(argv[i], "-data-dir") && value) {
-      bare.dataDir = std::string(value) + "/";
-      ++i;
-    } else {
+    } else if (!ReadBareOption(argc, argv, &i, &bare.run)) {
       return 0;
     }
   }
@@ -101,15 +88,16 @@ int MakeContext() {
   return 1;
 }
 
-void Present() {
+int Present() {
   if (bare.swap) {
     glXSwapBuffers(bare.display, bare.window);
-    return;
+    return 1;
   }
   glFinish();
   XCopyArea(bare.display, bare.pixmap, bare.window, bare.gc, 0, 0, static_cast<unsigned>(bare.width),
             static_cast<unsigned>(bare.height), 0, 0);
   XFlush(bare.display);
+  return 1;
 }
 
 }  // namespace
@@ -121,17 +109,6 @@ int main(int argc, char** argv) {
   bare.display = XOpenDisplay(nullptr);
   if (bare.display == nullptr) return Fail("cannot open the X display");
   if (!MakeContext()) return Fail("no GL context of the kind asked for on the root window");
-  if (!bare.empty && !SetUpBareFrame(bare.dataDir.c_str())) return Fail("cannot read the pictures");
-  printf("%s | %s\n", glGetString(GL_RENDERER), glGetString(GL_VERSION));
-  fflush(stdout);
-  timespec pause = {bare.sleepUs / 1000000, (bare.sleepUs % 1000000) * 1000};
-  for (long frame = 0;; ++frame) {
-    if (bare.empty) {
-      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    } else {
-      DrawBareFrame(frame);
-    }
-    Present();
-    if (bare.sleepUs > 0) nanosleep(&pause, nullptr);
-  }
+  if (RunBareFrames(bare.run, Present) != 0) return Fail("cannot read the pictures");
+  return 0;
 }

@@ -5,9 +5,9 @@
   wayland_bench.py write --results bench/RESULTS.md --measured wayland.json --command ... --started ...
 
 `measure` starts sway headless (pixman, one 1280x720 output) as an unprivileged user with a
-private runtime folder, as the tests do, and runs each program there, one at a time, for a
-warm-up and then a fixed measuring window, the repetitions interleaved as linux_bench.py
-interleaves them: `mirvane-wayland -fullscreen` at `-delay 0` and `-delay 30000`, and
+private runtime folder, as the tests do, and runs each program there with linux_bench.py's
+run_one, one at a time, for a warm-up and then a fixed measuring window, the repetitions
+interleaved as linux_bench.py interleaves them: `mirvane-wayland -fullscreen` at `-delay 0` and `-delay 30000`, and
 bench/bare_egl.cpp, the same GL work into one overlay-layer surface with nothing else, as
 fast as it can and sleeping 30 ms after each frame. Frames are counted and timed from
 outside by bench/frame_counter.so (eglSwapBuffers); CPU time is the program's and sway's
@@ -18,13 +18,12 @@ import json
 import os
 import shutil
 import signal
-import statistics
 import subprocess
 import sys
 import tempfile
 import time
 
-from linux_bench import cpu_seconds, med, ms, paired, package_version, read_log
+from linux_bench import med, ms, package_version, paired, run_one
 from write_results import machine
 
 SECTION = "## The Wayland program (EGL)"
@@ -80,10 +79,6 @@ class Sway:
         # The output's first frames, before any program is measured.
         time.sleep(0.5)
 
-    def environment(self, *more):
-        return ["env", "-i", f"PATH={PATH}", f"HOME={self.home}", f"XDG_RUNTIME_DIR={self.runtime}",
-                f"WAYLAND_DISPLAY={self.socket}", *more]
-
     def stop(self):
         self.process.send_signal(signal.SIGTERM)
         try:
@@ -95,57 +90,21 @@ class Sway:
         shutil.rmtree(self.folder, ignore_errors=True)
 
 
-def run_one(sway, command, counter, warmup, seconds):
-    """Runs one program for the warm-up and the window, ends it with SIGTERM, and returns
-    its figures over the window, as linux_bench.py's run_one does."""
-    log = os.path.join(sway.runtime, "frames")
-    if os.path.exists(log):
-        os.remove(log)
-    child = subprocess.Popen(USER + sway.environment(f"LD_PRELOAD={counter}", f"MIRVANE_FRAME_LOG={log}") + command,
-                             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-    try:
-        time.sleep(warmup)
-        if child.poll() is not None:
-            raise RuntimeError(f"{command[0]} ended early ({child.returncode}): {child.stderr.read().strip()}")
-        cpu0, s0, t0 = cpu_seconds(child.pid), cpu_seconds(sway.process.pid), time.monotonic()
-        time.sleep(seconds)
-        cpu1, s1, t1 = cpu_seconds(child.pid), cpu_seconds(sway.process.pid), time.monotonic()
-        child.send_signal(signal.SIGTERM)
-        out, err = child.communicate(timeout=10)
-    finally:
-        if child.poll() is None:
-            child.kill()
-            child.wait()
-    times = [t for t, c in read_log(log) if c == "eglSwapBuffers" and t0 <= t <= t1]
-    intervals = [b - a for a, b in zip(times, times[1:])]
-    frames = len(times)
-    return {
-        "exit": child.returncode,
-        "stdout": out.strip(),
-        "stderr": err.strip()[-400:],
-        "frames": frames,
-        "window_s": t1 - t0,
-        "fps": frames / (t1 - t0),
-        "cpu_per_frame_s": (cpu1 - cpu0) / frames if frames else None,
-        "cores_busy": (cpu1 - cpu0) / (t1 - t0),
-        "compositor_cpu_per_frame_s": (s1 - s0) / frames if frames else None,
-        "interval_mean_s": statistics.fmean(intervals) if intervals else None,
-        "interval_sd_s": statistics.pstdev(intervals) if len(intervals) > 1 else None,
-    }
-
-
 def measure(a):
     counter = os.path.join(a.build, "bench", "frame_counter.so")
     table = programs(a.build)
     runs = {name: [] for name, _ in table}
     load_before = open("/proc/loadavg").read().split()[:3]
     sway = Sway("1280x720")
+    # The programs themselves run as we do, on sway's socket, so that the frame counter's
+    # log is ours; sway's CPU time stands where linux_bench.py has the X server's.
+    os.environ.update(XDG_RUNTIME_DIR=sway.runtime, WAYLAND_DISPLAY=sway.socket)
     try:
         for rep in range(a.reps):
             order = table if rep % 2 == 0 else table[::-1]
             for name, command in order:
                 print(f"wayland bench: repetition {rep + 1}/{a.reps}: {name}", file=sys.stderr)
-                runs[name].append(run_one(sway, command, counter, a.warmup, a.seconds))
+                runs[name].append(run_one(command, "eglSwapBuffers", counter, sway.process.pid, a.warmup, a.seconds))
     finally:
         sway.stop()
     renderer = next((r["stdout"] for r in runs["bare egl d0"] if r["stdout"]), "?")
@@ -203,7 +162,7 @@ def section(d, command, started):
     w("|---|---|---|---|---|---|---|")
     for name in runs:
         w(f"| `{d['commands'][name].split('/')[-1]}` | {get(name, 'fps'):.1f} | {ms(get(name, 'cpu_per_frame_s'))} "
-          f"| {get(name, 'cores_busy'):.2f} | {ms(get(name, 'compositor_cpu_per_frame_s'))} "
+          f"| {get(name, 'cores_busy'):.2f} | {ms(get(name, 'xserver_cpu_per_frame_s'))} "
           f"| {ms(get(name, 'interval_mean_s'), 3)} | {ms(get(name, 'interval_sd_s'), 3)} |")
     w("")
     w("- Each figure is the median over the repetitions; each ratio the median of the repetitions' "

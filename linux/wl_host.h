@@ -87,7 +87,7 @@ extern WaylandHost wl;
 
 // wl_windows.cpp: the window covering `output` in full-screen runs; our own toplevel.
 void MakeOutputWindow(WlOutput* output);
-int MakeOwnWindow();
+void MakeOwnWindow();
 // Acknowledges configures and gives configured windows their EGL surface at the new size.
 void ApplyConfigures();
 void DestroyWindow(WlWindow* window);

@@ -74,13 +74,12 @@ void MakeOutputWindow(WlOutput* output) {
   wl_surface_commit(window->surface);
 }
 
-int MakeOwnWindow() {
+void MakeOwnWindow() {
   WlWindow* window = &wl.ownWindow;
   window->used = 1;
   window->surface = wl_compositor_create_surface(wl.compositor);
   MakeToplevel(window);
   wl_surface_commit(window->surface);
-  return 1;
 }
 
 // Tells the compositor that nothing beneath the window shows through it.

@@ -14,20 +14,14 @@ wl_start_sway 320x240
 # mean spread": the presents a second and the mean and spread of their intervals in ms, from
 # 1 s to 3.5 s after the first present (the counter's clock is the monotonic one).
 run_at() {
-  local log=$E2E_WORK/runtime/frames.$1 before after
+  local log=$E2E_WORK/runtime/frames.$1
   lt_plain_data "$E2E_WORK/data$1" "$2" 000000 ffffff 20
   LT_ENV=(LD_PRELOAD="$MIRVANE_FRAME_COUNTER" MIRVANE_FRAME_LOG="$log")
   wl_start -fullscreen -delay "$1" -data-dir "$E2E_WORK/data$1"
   wl_wait_output 20 "$(printf '%d %d %d' "0x${2:0:2}" "0x${2:2:2}" "0x${2:4:2}")" HEADLESS-1 320 240 ||
     e2e_die "-delay $1: no frame within 20 s"
   e2e_sleep_until_drawn_plus 1
-  before=$(lt_cpu_ms "$PROGRAM_PID")
-  sleep 3
-  after=$(lt_cpu_ms "$PROGRAM_PID")
-  e2e_check "-delay $1: still running" lt_alive "$PROGRAM_PID"
-  kill -TERM "$PROGRAM_PID"
-  lt_expect_exit "-delay $1: exit code after SIGTERM" "$PROGRAM_PID" 5 0
-  CPU_MS=$((after - before))
+  lt_cpu_then_end 3 "-delay $1"
   FRAMES=$(python3 - "$log" <<'PY'
 import statistics, struct, sys
 data = open(sys.argv[1], "rb").read()

@@ -12,26 +12,24 @@ lt_plain_data "$E2E_WORK/data" 0000ff ff0000 000000 0
 # (a screenshot of a large output alone can take a second on a busy machine). A frame of the
 # old size would leave part of the output sway's grey, or the overlay off its middle.
 follows() {
-  local size w h want start followed box shot
+  local size
   for size in "$@"; do
     w=${size%x*} h=${size#*x}
     want=$(lt_overlay_box "$w" "$h")
     wl_swaymsg output HEADLESS-1 mode "$size"
-    start=$(date +%s%N)
-    followed=""
-    while [ $(( ($(date +%s%N) - start) / 1000000 )) -lt 3000 ]; do
-      shot=$(wl_shot "$size" HEADLESS-1)
-      box=$("$MIRVANE_LINUX_TOOLS/read_window" "$shot" box 0000ff 2>/dev/null)
-      if [ "$("$MIRVANE_LINUX_TOOLS/read_window" "$shot" size)" = "$w $h" ] &&
-        wl_screen_is "$shot" "0 0 255" 0 0 "$w" "$h" && lt_box_near "$box" "$want"; then
-        followed=$(( ($(date +%s%N) - start) / 1000000 ))
-        break
-      fi
-      sleep 0.02
-    done
+    lt_until 3000 filled
     e2e_log "at $size: overlay box $box"
-    e2e_check "$mode: $size filled, overlay box $want, within 3 s (took ${followed:-more} ms)" test -n "$followed"
+    e2e_check "$mode: $size filled, overlay box $want, within 3 s (took ${TOOK_MS:-more} ms)" test -n "$TOOK_MS"
   done
+}
+
+# Whether the output shows the whole frame at its new size W x H; sets box.
+filled() {
+  local shot
+  shot=$(wl_shot "${w}x$h" HEADLESS-1)
+  box=$("$MIRVANE_LINUX_TOOLS/read_window" "$shot" box 0000ff 2>/dev/null)
+  [ "$("$MIRVANE_LINUX_TOOLS/read_window" "$shot" size)" = "$w $h" ] &&
+    wl_screen_is "$shot" "0 0 255" 0 0 "$w" "$h" && lt_box_near "$box" "$want"
 }
 
 for mode in -fullscreen -window; do

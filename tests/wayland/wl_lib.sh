@@ -35,8 +35,6 @@ WL_USER=nobody
 WL_GROUP=nogroup
 WL_PATH=/usr/local/bin:/usr/bin:/bin
 LT_AS=(setpriv --reuid="$WL_USER" --regid="$WL_GROUP" --clear-groups)
-WL_SHOTS=0
-WL_POINTERS=0
 
 # wl_begin CASE [COMMAND...]: lt_begin, with the compositors' and tools' presence checked
 # and a work folder the case's user can read.
@@ -237,23 +235,11 @@ wl_key() {
   wl_as wtype "${args[@]}" >>"$E2E_OUT/wtype.log" 2>&1 || e2e_log "wtype $* failed"
 }
 
-# wl_pointer_start: a virtual pointer on the compositor's seat; sets POINTER_IN, the
-# descriptor wl_pointer writes to.
+# wl_pointer_start: a virtual pointer on the compositor's seat, which wl_pointer moves.
 wl_pointer_start() {
-  WL_POINTERS=$((WL_POINTERS + 1))
-  local fifo=$E2E_WORK/pointer$WL_POINTERS.in
-  WL_POINTER_OUT=$E2E_WORK/pointer$WL_POINTERS.out
-  mkfifo "$fifo" || e2e_die "no fifo"
-  exec {POINTER_IN}<>"$fifo"
-  # Without the fifo's other end, so that it ends at the end of its input.
-  "${LT_AS[@]}" env "${WL_ENV[@]}" "$MIRVANE_WL_TOOLS/virtual_pointer" <"$fifo" >"$WL_POINTER_OUT" \
-    2>>"$E2E_OUT/pointer.log" {POINTER_IN}>&- &
-  LT_WINDOW_PIDS+=("$!")
-  local deadline=$((SECONDS + 10))
-  until grep -q '^ready' "$WL_POINTER_OUT" 2>/dev/null; do
-    [ "$SECONDS" -lt "$deadline" ] && lt_alive "$!" || e2e_die "virtual_pointer did not start (see $E2E_OUT/pointer.log)"
-    sleep 0.02
-  done
+  lt_tool pointer '^ready' "${LT_AS[@]}" env "${WL_ENV[@]}" "$MIRVANE_WL_TOOLS/virtual_pointer"
+  POINTER_IN=$TOOL_IN
+  WL_POINTER_OUT=$TOOL_OUT
   WL_POINTER_DONE=0
 }
 
