@@ -1,18 +1,18 @@
 #!/usr/bin/env python3
-"""The Linux program's benchmarks, run by scripts/bench on a private 1280x720 Xvfb (DISPLAY).
+"""The Linux program's benchmarks, run by scripts/bench; bench/README.md describes them.
 
-  linux_bench.py measure --build DIR --xserver-pid PID [--reps N] [--seconds S] > linux.json
-  linux_bench.py write --results bench/RESULTS.md --measured linux.json --command ... --started ...
+  linux_bench.py screens                the screen sizes the section's runs need, one a line
+  linux_bench.py measure --build DIR --screen WxH --server-pid PID [--reps N] > part.json
+  linux_bench.py write --results bench/RESULTS.md --measured PART... --command C --started T
+Each takes --section (default x11).
 
-`measure` runs each program `-root` into the root window, one at a time, for a warm-up and
-then a fixed measuring window, with the repetitions interleaved (each repetition runs every
-program once, in the list's order in one repetition and backward in the next, so that
-programs compared with each other run back to back). Frames are counted and timed from
-outside by bench/frame_counter.so (preloaded); CPU time is the program's utime + stime from
-/proc/PID/stat across the window, and the X server's the same way. `write` replaces the
-Linux section of RESULTS.md (from its heading to the end of the file) with one made from
-the measurements, leaving every other section as it is."""
+`measure` runs, on the display server the environment names, every run of that screen size:
+each alone, for a warm-up and then a measuring window, repetitions interleaved (forward in
+one, backward in the next). `write` replaces the section in RESULTS.md, leaving the rest.
+
+A measurement is data: a run in RUNS, a row in a table of TABLES, a target in TARGETS."""
 import argparse
+import collections
 import json
 import os
 import re
@@ -24,32 +24,116 @@ import sys
 import tempfile
 import time
 
-from write_results import machine, targets_table
+from report import facts, machine, package_version, table, targets_table
 
-CALLS = {1: "glXSwapBuffers", 2: "eglSwapBuffers", 3: "XCopyArea"}
-SECTION = "## The Linux program (X11 + GLX)"
 HACKS = "/usr/libexec/xscreensaver"
-PEERS = ["gears", "glmatrix", "flipflop", "cubestorm"]
+CALLS = {1: "glXSwapBuffers", 2: "eglSwapBuffers", 3: "XCopyArea"}
+PEERS = ("gears", "glmatrix", "flipflop", "cubestorm")
 
+# name, what the tables call it, command ({mirvane}, {bare}, {hacks} are paths), the call
+# that presents its frames, extra environment, the size of the screen it runs on.
+Run = collections.namedtuple("Run", "name label command call env screen",
+                             defaults=({}, "1280x720"))
+RUNS = (
+    Run("mirvane d0", "`mirvane -root -delay 0`", ["{mirvane}", "-root", "-delay", "0"],
+        "XCopyArea"),
+    Run("bare d0", "bare GLX program (pixmap and XCopyArea)", ["{bare}"], "XCopyArea"),
+    Run("bare swap d0", "bare GLX program, `-present swap`", ["{bare}", "-present", "swap"],
+        "glXSwapBuffers"),
+    Run("empty d0", "empty frame (clear and present)", ["{bare}", "-empty"], "XCopyArea"),
+    Run("mirvane d30000", "`mirvane -root -delay 30000`",
+        ["{mirvane}", "-root", "-delay", "30000"], "XCopyArea"),
+    Run("bare sleep 30000", "bare GLX program sleeping 30000 µs after each frame",
+        ["{bare}", "-sleep", "30000"], "XCopyArea"),
+    Run("bare swap sleep 30000", "the same, `-present swap`",
+        ["{bare}", "-present", "swap", "-sleep", "30000"], "glXSwapBuffers"),
+    *(Run(hack, hack, ["{hacks}/" + hack, "-root"], "eglSwapBuffers") for hack in PEERS),
+)
 
-def programs(build):
-    """(name, command, the call that presents its frames). The Linux program and the bare
-    reference copy each frame from a GLX pixmap with XCopyArea; Debian's hacks swap
-    through EGL."""
-    mirvane = os.path.join(build, "mirvane")
-    bare = os.path.join(build, "bench", "bare_glx")
-    out = [
-        ("mirvane d0", [mirvane, "-root", "-delay", "0"], "XCopyArea"),
-        ("bare d0", [bare], "XCopyArea"),
-        ("bare swap d0", [bare, "-present", "swap"], "glXSwapBuffers"),
-        ("empty d0", [bare, "-empty"], "XCopyArea"),
-        ("mirvane d30000", [mirvane, "-root", "-delay", "30000"], "XCopyArea"),
-        ("bare sleep 30000", [bare, "-sleep", "30000"], "XCopyArea"),
-        ("bare swap sleep 30000", [bare, "-present", "swap", "-sleep", "30000"], "glXSwapBuffers"),
-    ]
-    for hack in PEERS:
-        out.append((hack, [os.path.join(HACKS, hack), "-root"], "eglSwapBuffers"))
-    return out
+# figure, run, measure, reference run; judged on the paired ratio (at_least, at_most) or on
+# the run's own median against a value (near: the value and the fraction allowed).
+Target = collections.namedtuple("Target", "figure run key against at_least at_most near",
+                                defaults=(None, None, None, None))
+TARGETS = (
+    Target("Frame rate at `-delay 0`", "mirvane d0", "fps", "bare d0", at_least=0.95),
+    Target("CPU time per frame at `-delay 30000`", "mirvane d30000", "cpu_per_frame_s",
+           "bare sleep 30000", at_most=1.05),
+    Target("Mean frame interval at `-delay 30000`", "mirvane d30000", "interval_mean_s",
+           "bare sleep 30000", near=(0.030, 0.02)),
+    Target("Standard deviation of the frame interval at `-delay 30000`", "mirvane d30000",
+           "interval_sd_s", "bare sleep 30000", at_most=1.0),
+)
+
+# The measures of a run: the table's heading, and how a value is written.
+MEASURES = {
+    "fps": ("Frames/s", lambda v: f"{v:.1f}"),
+    "cpu_per_frame_s": ("CPU per frame", lambda v: f"{v * 1e3:.2f} ms"),
+    "cores_busy": ("Cores busy", lambda v: f"{v:.2f}"),
+    "server_cpu_per_frame_s": ("Display server CPU per frame", lambda v: f"{v * 1e3:.2f} ms"),
+    "interval_mean_s": ("Mean interval", lambda v: f"{v * 1e3:.3f} ms"),
+    "interval_sd_s": ("SD of interval", lambda v: f"{v * 1e3:.3f} ms"),
+}
+# title, columns (the measures, and "paired": the frame rate against the row's reference
+# run, paired; "delay": the run's -delay or the hack's default), rows: (run, reference run).
+Table = collections.namedtuple("Table", "title columns rows")
+ALL = ("fps", "paired", *tuple(MEASURES)[1:])
+TABLES = (
+    Table("As fast as it can: `-delay 0`", ALL,
+          (("mirvane d0", "bare d0"), ("bare d0", "bare d0"), ("bare swap d0", "bare d0"),
+           ("empty d0", "bare d0"))),
+    Table("Paced at 30 ms: `-delay 30000`", ALL,
+          (("mirvane d30000", "bare sleep 30000"), ("bare sleep 30000", "bare sleep 30000"),
+           ("bare swap sleep 30000", "bare sleep 30000"))),
+    Table("Peers: xscreensaver's GL hacks (context, no target)", ("delay", *MEASURES),
+          tuple((hack, None) for hack in PEERS) + (("mirvane d30000", None),)),
+)
+# Runs shown repetition by repetition, side by side: (title, runs, measures).
+EACH_REPETITION = (
+    ("Each repetition at `-delay 30000`", ("mirvane d30000", "bare sleep 30000"),
+     ("cpu_per_frame_s", "interval_mean_s", "interval_sd_s")),
+)
+
+# The Wayland program under headless sway, against the bare EGL program: the same GL work into
+# one overlay-layer surface, presented with eglSwapBuffers at a swap interval of 0.
+WAYLAND_RUNS = (
+    Run("wayland d0", "`mirvane-wayland -fullscreen -delay 0`",
+        ["{wayland}", "-fullscreen", "-delay", "0"], "eglSwapBuffers"),
+    Run("bare egl d0", "bare EGL program", ["{bare_egl}"], "eglSwapBuffers"),
+    Run("empty egl d0", "empty frame (clear and present)", ["{bare_egl}", "-empty"], "eglSwapBuffers"),
+    Run("wayland d30000", "`mirvane-wayland -fullscreen -delay 30000`",
+        ["{wayland}", "-fullscreen", "-delay", "30000"], "eglSwapBuffers"),
+    Run("bare egl sleep 30000", "bare EGL program sleeping 30000 µs after each frame",
+        ["{bare_egl}", "-sleep", "30000"], "eglSwapBuffers"),
+)
+WAYLAND_TARGETS = (
+    Target("Frame rate at `-delay 0`", "wayland d0", "fps", "bare egl d0", at_least=0.95),
+    Target("CPU time per frame at `-delay 30000`", "wayland d30000", "cpu_per_frame_s",
+           "bare egl sleep 30000", at_most=1.05),
+    Target("Mean frame interval at `-delay 30000`", "wayland d30000", "interval_mean_s",
+           "bare egl sleep 30000", near=(0.030, 0.02)),
+    Target("Standard deviation of the frame interval at `-delay 30000`", "wayland d30000",
+           "interval_sd_s", "bare egl sleep 30000", at_most=1.0),
+)
+WAYLAND_TABLES = (
+    Table("As fast as it can: `-delay 0`", ALL,
+          (("wayland d0", "bare egl d0"), ("bare egl d0", "bare egl d0"), ("empty egl d0", "bare egl d0"))),
+    Table("Paced at 30 ms: `-delay 30000`", ALL,
+          (("wayland d30000", "bare egl sleep 30000"), ("bare egl sleep 30000", "bare egl sleep 30000"))),
+)
+WAYLAND_EACH_REPETITION = (
+    ("Each repetition at `-delay 30000`", ("wayland d30000", "bare egl sleep 30000"),
+     ("cpu_per_frame_s", "interval_mean_s", "interval_sd_s")),
+)
+
+# The section of RESULTS.md: its heading, what it runs, and the packages whose versions it
+# names. Another display server's section is another record of the same shape.
+Section = collections.namedtuple("Section", "heading runs targets tables each_repetition packages")
+SECTIONS = {
+    "x11": Section("## The Linux program (X11 + GLX)", RUNS, TARGETS, TABLES, EACH_REPETITION,
+                   ("xvfb", "xscreensaver-gl")),
+    "wayland": Section("## The Wayland program (EGL)", WAYLAND_RUNS, WAYLAND_TARGETS, WAYLAND_TABLES,
+                       WAYLAND_EACH_REPETITION, ("sway", "libegl-mesa0")),
+}
 
 
 def cpu_seconds(pid):
@@ -70,337 +154,325 @@ def read_log(path):
             for ns, call, _ in struct.iter_unpack("<qII", data[8:8 + 16 * count])]
 
 
-def run_one(command, call, counter, xserver_pid, warmup, seconds):
-    """Runs one program for the warm-up and the window, ends it with SIGTERM, and returns
-    its figures over the window: frames presented through `call`, frames per second, CPU
-    per frame (the program's and the X server's), and the intervals between presents."""
-    with tempfile.TemporaryDirectory(prefix="mirvane-bench-") as folder:
-        log = os.path.join(folder, "frames")
-        env = dict(os.environ, LD_PRELOAD=counter, MIRVANE_FRAME_LOG=log)
-        child = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL,
-                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-        try:
-            time.sleep(warmup)
-            if child.poll() is not None:
-                raise RuntimeError(f"{command[0]} ended early ({child.returncode}): "
-                                   f"{child.stderr.read().strip()}")
-            cpu0, x0, t0 = cpu_seconds(child.pid), cpu_seconds(xserver_pid), time.monotonic()
-            time.sleep(seconds)
-            cpu1, x1, t1 = cpu_seconds(child.pid), cpu_seconds(xserver_pid), time.monotonic()
-            child.send_signal(signal.SIGTERM)
-            out, err = child.communicate(timeout=10)
-        finally:
-            if child.poll() is None:
-                child.kill()
-                child.wait()
-        records = read_log(log)
+def sample(pid, server_pid):
+    """(the program's CPU seconds, the display server's, the monotonic time)."""
+    return cpu_seconds(pid), cpu_seconds(server_pid), time.monotonic()
+
+
+def figures(records, call, before, after):
+    """A run's figures over the window between two samples, from the presents through `call`."""
+    (cpu0, server0, t0), (cpu1, server1, t1) = before, after
     times = [t for t, c in records if c == call and t0 <= t <= t1]
-    others = sorted({c for _, c in records if c != call})
     intervals = [b - a for a, b in zip(times, times[1:])]
     frames = len(times)
     return {
-        "exit": child.returncode,
-        "stdout": out.strip(),
-        "stderr": err.strip()[-400:],
         "frames": frames,
         "window_s": t1 - t0,
         "fps": frames / (t1 - t0),
         "cpu_per_frame_s": (cpu1 - cpu0) / frames if frames else None,
         "cores_busy": (cpu1 - cpu0) / (t1 - t0),
-        "xserver_cpu_per_frame_s": (x1 - x0) / frames if frames else None,
+        "server_cpu_per_frame_s": (server1 - server0) / frames if frames else None,
         "interval_mean_s": statistics.fmean(intervals) if intervals else None,
         "interval_sd_s": statistics.pstdev(intervals) if len(intervals) > 1 else None,
-        "other_calls": others,
+        "other_calls": sorted({c for _, c in records if c != call}),
     }
 
 
-def package_version(name):
-    return subprocess.run(["dpkg-query", "-W", "-f=${Version}", name],
-                          capture_output=True, text=True).stdout.strip() or "?"
+def run_window(child, command, server_pid, warmup, seconds):
+    """Samples after the warm-up and after the window, then ends the program with SIGTERM;
+    returns both samples and what it wrote."""
+    try:
+        time.sleep(warmup)
+        if child.poll() is not None:
+            raise RuntimeError(f"{command[0]} ended early ({child.returncode}): "
+                               f"{child.stderr.read().strip()}")
+        before = sample(child.pid, server_pid)
+        time.sleep(seconds)
+        after = sample(child.pid, server_pid)
+        child.send_signal(signal.SIGTERM)
+        out, err = child.communicate(timeout=10)
+    finally:
+        if child.poll() is None:
+            child.kill()
+            child.wait()
+    return before, after, out, err
+
+
+def run_one(run, command, counter, a):
+    """Runs one program for the warm-up and the window, and returns its figures."""
+    with tempfile.TemporaryDirectory(prefix="mirvane-bench-") as folder:
+        log = os.path.join(folder, "frames")
+        env = dict(os.environ, LD_PRELOAD=counter, MIRVANE_FRAME_LOG=log, **run.env)
+        child = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL,
+                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        before, after, out, err = run_window(child, command, a.server_pid, a.warmup, a.seconds)
+        records = read_log(log)
+    return {"exit": child.returncode, "stdout": out.strip(), "stderr": err.strip()[-400:],
+            **figures(records, run.call, before, after)}
+
+
+def commands(build, runs):
+    """Each run's command line, with the programs' paths filled in."""
+    paths = {"mirvane": os.path.join(build, "mirvane"), "hacks": HACKS,
+             "bare": os.path.join(build, "bench", "bare_glx"),
+             "wayland": os.path.join(build, "mirvane-wayland"),
+             "bare_egl": os.path.join(build, "bench", "bare_egl")}
+    return {run.name: [part.format(**paths) for part in run.command] for run in runs}
+
+
+def load_average():
+    with open("/proc/loadavg") as f:
+        return " ".join(f.read().split()[:3])
 
 
 def measure(a):
-    counter = os.path.join(a.build, "bench", "frame_counter.so")
-    table = programs(a.build)
-    if a.only:
-        table = [p for p in table if p[0] in a.only]
-    runs = {name: [] for name, _, _ in table}
-    load_before = open("/proc/loadavg").read().split()[:3]
+    runs = [r for r in SECTIONS[a.section].runs
+            if r.screen == a.screen and (not a.only or r.name in a.only)]
+    lines, counter = commands(a.build, runs), os.path.join(a.build, "bench", "frame_counter.so")
+    results = {run.name: [] for run in runs}
+    load_before = load_average()
     for rep in range(a.reps):
-        order = table if rep % 2 == 0 else table[::-1]
-        for name, command, call in order:
-            print(f"linux bench: repetition {rep + 1}/{a.reps}: {name}", file=sys.stderr)
-            runs[name].append(run_one(command, call, counter, a.xserver_pid, a.warmup, a.seconds))
-    renderer = next((r["stdout"] for r in runs.get("bare d0", []) if r["stdout"]), "?")
+        for run in runs if rep % 2 == 0 else runs[::-1]:
+            print(f"linux bench: repetition {rep + 1}/{a.reps}: {run.name}", file=sys.stderr)
+            results[run.name].append(run_one(run, lines[run.name], counter, a))
     json.dump({
-        "reps": a.reps, "warmup_s": a.warmup, "seconds": a.seconds,
-        "commands": {name: " ".join(command) for name, command, _ in table},
-        "calls": {name: call for name, _, call in table},
-        "renderer": renderer,
-        "xvfb": package_version("xvfb"),
-        "xscreensaver": package_version("xscreensaver-gl"),
-        "load_before": " ".join(load_before),
-        "load_after": " ".join(open("/proc/loadavg").read().split()[:3]),
-        "runs": runs,
+        "screen": a.screen, "reps": a.reps, "warmup_s": a.warmup, "seconds": a.seconds,
+        "commands": {name: " ".join(line) for name, line in lines.items()},
+        "calls": {run.name: run.call for run in runs},
+        "renderer": next((r["stdout"] for rs in results.values() for r in rs if r["stdout"]), "?"),
+        "versions": {p: package_version(p) for p in SECTIONS[a.section].packages},
+        "load_before": load_before, "load_after": load_average(), "runs": results,
     }, sys.stdout, indent=1)
 
 
-def med(runs, key):
-    values = [r[key] for r in runs if r[key] is not None]
-    return statistics.median(values) if values else None
+class Measured:
+    """The measured parts (one per screen size) of a section, read together."""
+
+    def __init__(self, section, parts):
+        self.section, self.first, self.last = section, parts[0], parts[-1]
+        self.labels = {run.name: run.label for run in section.runs}
+        self.runs = {name: rs for p in parts for name, rs in p["runs"].items()}
+        self.commands = {name: c for p in parts for name, c in p["commands"].items()}
+
+    def med(self, run, key):
+        values = [r[key] for r in self.runs[run] if r[key] is not None]
+        return statistics.median(values) if values else None
+
+    def each(self, run, against, key):
+        """Each repetition's ratio of run to against: the two ran back to back in it, so the
+        machine's load drifting between repetitions stays out of it."""
+        return [x[key] / y[key] if x[key] and y[key] else None
+                for x, y in zip(self.runs[run], self.runs[against])]
+
+    def paired(self, run, against, key):
+        ratios = [v for v in self.each(run, against, key) if v is not None]
+        return statistics.median(ratios) if ratios else None
+
+    def text(self, run, key, unit=""):
+        value = self.med(run, key)
+        return "n/a" if value is None else MEASURES[key][1](value) + unit
 
 
-def paired(a, b, key):
-    """The median over repetitions of a[i][key] / b[i][key]: the two ran back to back in
-    each repetition, so the machine's load drifting between repetitions stays out of it."""
-    ratios = [x[key] / y[key] for x, y in zip(a, b) if x[key] and y[key]]
-    return statistics.median(ratios) if ratios else None
-
-
-def ms(seconds, digits=2):
-    return "n/a" if seconds is None else f"{seconds * 1e3:.{digits}f} ms"
-
-
-def default_delay(hack):
-    """The hack's own default -delay, from its settings description."""
+def default_delay(program):
+    """A hack's own default -delay, from its settings description."""
     try:
-        with open(f"/usr/share/xscreensaver/config/{hack}.xml") as f:
-            text = f.read()
+        with open(f"/usr/share/xscreensaver/config/{program}.xml") as f:
+            found = re.search(r'<number id="delay"[^>]*default="(\d+)"', f.read())
     except OSError:
         return None
-    found = re.search(r'<number id="delay"[^>]*default="(\d+)"', text)
     return int(found.group(1)) if found else None
 
 
-def section(d, command, started):
-    runs = d["runs"]
-    m = machine()
-    out = []
-    w = out.append
-    reps = d["reps"]
+def delay_of(command):
+    """The -delay a command line gives, else the program's default, as text."""
+    words = command.split()
+    if "-delay" in words[:-1]:
+        return f"{words[words.index('-delay') + 1]} µs"
+    delay = default_delay(os.path.basename(words[0]))
+    return "default" if delay is None else f"{delay} µs"
 
-    def get(name, key):
-        return med(runs[name], key)
 
-    def each(a, b, key, digits):
-        return ", ".join(f"{x[key] / y[key]:.{digits}f}" for x, y in zip(runs[a], runs[b])
-                         if x[key] and y[key])
+def offset(t, value):
+    """How far a `near` target's value is from the value aimed at, as a fraction."""
+    return None if value is None else round((value - t.near[0]) / t.near[0], 4) + 0.0
 
-    def peers_compared():
-        ours = get("mirvane d30000", "cpu_per_frame_s")
-        cheaper = [h for h in PEERS if get(h, "cpu_per_frame_s") < ours]
-        dearer = [h for h in PEERS if h not in cheaper]
-        def names(hacks):
-            return " and ".join([", ".join(hacks[:-1]), hacks[-1]] if len(hacks) > 1 else hacks)
 
-        text = f"At `-delay 30000` our frame takes {ms(ours)} of CPU"
-        if cheaper:
-            text += ", more than a frame of " + names(cheaper)
-        if dearer:
-            text += (", and " if cheaper else ", ") + "less than one of " + names(dearer)
-        return text + " (below)."
+def judged(m, t):
+    """What a target is judged on: the paired ratio, or for `near` the median's offset."""
+    return offset(t, m.med(t.run, t.key)) if t.near else m.paired(t.run, t.against, t.key)
 
-    targets = []
-    fps_m, fps_b = get("mirvane d0", "fps"), get("bare d0", "fps")
-    fps_pair = paired(runs["mirvane d0"], runs["bare d0"], "fps")
-    targets.append(("Frame rate at `-delay 0`", f"{fps_m:.1f} frames/s", f"bare GLX program {fps_b:.1f} frames/s",
-                    f"{fps_pair:.3f} paired ({fps_m / fps_b:.3f} of the medians)", "≥ 0.95", fps_pair >= 0.95))
-    cpu_m, cpu_b = get("mirvane d30000", "cpu_per_frame_s"), get("bare sleep 30000", "cpu_per_frame_s")
-    cpu_pair = paired(runs["mirvane d30000"], runs["bare sleep 30000"], "cpu_per_frame_s")
-    targets.append(("CPU time per frame at `-delay 30000`", ms(cpu_m),
-                    f"bare program sleeping 30000 µs after each frame {ms(cpu_b)}",
-                    f"{cpu_pair:.3f}× paired ({cpu_m / cpu_b:.3f}× of the medians)", "≤ 1.05×", cpu_pair <= 1.05))
-    mean_m, mean_b = get("mirvane d30000", "interval_mean_s"), get("bare sleep 30000", "interval_mean_s")
-    off = round((mean_m - 0.030) / 0.030, 4) + 0.0  # no "-0.00 %"
-    targets.append(("Mean frame interval at `-delay 30000`", ms(mean_m, 3),
-                    f"30 ms (the sleep-after-frame loop: {ms(mean_b, 3)})", f"{off * 100:+.2f} % from 30 ms",
-                    "within ±2 % of 30 ms", abs(off) <= 0.02))
-    sd_m, sd_b = get("mirvane d30000", "interval_sd_s"), get("bare sleep 30000", "interval_sd_s")
-    sd_pair = paired(runs["mirvane d30000"], runs["bare sleep 30000"], "interval_sd_s")
-    targets.append(("Standard deviation of the frame interval at `-delay 30000`", ms(sd_m, 3),
-                    f"sleep-after-frame loop {ms(sd_b, 3)}",
-                    f"{sd_pair:.2f}× paired ({sd_m / sd_b:.2f}× of the medians)", "≤ 1× (no more than the loop's)",
-                    sd_pair <= 1.0))
 
-    w(SECTION)
-    w("")
-    w(f"Written by `{command}` on {started}. Every figure is the median of {reps} interleaved "
-      f"repetitions; in each, every program below ran once, alone, `-root` into the root window "
-      f"of a private Xvfb of 1280 × 720 × 24, for a {d['warmup_s']:g} s warm-up and then a "
-      f"{d['seconds']:g} s measuring window, and was then ended with SIGTERM. The order runs "
-      "forward in one repetition and backward in the next, so the programs compared stay next "
-      "to each other. *Paired* ratios are the median of each repetition's own ratio (the "
-      "targets are judged on them), beside the ratio of the two medians.")
-    w("")
-    w("### Machine and method")
-    w("")
-    w(f"- CPU: {m['cpu']}, {m['cores']} cores; memory {m['memory']}; {m['os']}")
-    w(f"- Build: {m['compiler']}, CMake Release (-O3): `mirvane` and bench/bare_glx.cpp "
-      "from the same tree (build/bench); `scripts/build linux` builds the same code with "
-      "-O2, which changes nothing here, as the program's own per-frame work is microseconds")
-    w(f"- OpenGL: {d['renderer']} (Mesa's software renderer, through GLX on Xvfb); "
-      f"Xvfb {d['xvfb']}; xscreensaver-gl {d['xscreensaver']}")
-    w(f"- Load average (1, 5, 15 min) before: {d['load_before']}; after: {d['load_after']}. "
-      "Other work on the machine shares its cores, and llvmpipe draws with a thread per core, "
-      "so frame rates at `-delay 0` follow the load; CPU time per frame follows it much less.")
-    w("- Frames are counted and timed from outside the programs by bench/frame_counter.so, "
-      "preloaded: it records the CLOCK_MONOTONIC time of each glXSwapBuffers, eglSwapBuffers "
-      "and XCopyArea into a file mapped shared, so nothing is lost when SIGTERM ends a "
-      "program. A frame is a present inside the window: XCopyArea for `mirvane` (each frame "
-      "is drawn into a GLX pixmap and copied to the window) and the bare program, "
-      "glXSwapBuffers for the bare program's `-present swap`, eglSwapBuffers for the hacks.")
-    w("- CPU time is utime + stime from /proc/PID/stat (every thread, llvmpipe's included) "
-      "across the window, over the frames presented in it; the X server's the same way "
-      "(its share: receiving each frame and copying it to the screen). Intervals are between "
-      "consecutive presents in the window; the standard deviation is the population one.")
-    def exits(ours):
-        return ", ".join(str(e) for e in sorted({r["exit"] for name in runs for r in runs[name]
-                                                 if name.startswith("mirvane") == ours}))
-    w(f"- Exit status on SIGTERM, over every run: `mirvane` {exits(True)}; the bare program and "
-      f"the hacks {exits(False)} (a negative status is death by that signal).")
-    w("- The bare GLX program (bench/bare_glx.cpp) issues the GL calls of Mirvane's frame at "
-      "the default settings (backdrop sheet of 72 strips, 20 walkers, overlay sheet), with "
-      "the same fixed GL state and the same six pictures as textures, and nothing else: no "
-      "clock, no event handling, no pacing. Its default present is the program's own: glFinish, "
-      "XCopyArea from the GLX pixmap, XFlush; `-present swap` draws into a double-buffered "
-      "context on the window and calls glXSwapBuffers instead, shown as context (the targets "
-      "are judged against the program's own way of presenting). `-empty` clears and presents "
-      "only; `-sleep 30000` sleeps 30000 µs after each frame, as xscreensaver's hacks do.")
-    w("- With Mesa's software renderer most of our frame's cost is filling two full-screen "
-      "textured layers (the backdrop and the blended overlay, 1280 × 720 each, depth-tested): "
-      f"the bare frame takes {ms(get('bare d0', 'cpu_per_frame_s'))} of CPU against "
-      f"{ms(get('empty d0', 'cpu_per_frame_s'))} for a cleared one. " + peers_compared()
-      + " The picture and the GL state stay as they are.")
-    w("")
-    w("### Targets")
-    w("")
-    targets_table(w, targets)
-    w("Each repetition's own ratio, in the order run: frame rate at `-delay 0` "
-      + each("mirvane d0", "bare d0", "fps", 3) + "; CPU time per frame at `-delay 30000` "
-      + each("mirvane d30000", "bare sleep 30000", "cpu_per_frame_s", 3) + "; standard deviation "
-      "of the interval " + each("mirvane d30000", "bare sleep 30000", "interval_sd_s", 2) + ".")
-    w("")
+def judged_each(m, t):
+    """The same, repetition by repetition."""
+    if t.near:
+        return [offset(t, r[t.key]) for r in m.runs[t.run]]
+    return m.each(t.run, t.against, t.key)
 
-    def row(label, name, against=None):
-        fps = get(name, "fps")
-        rel = "" if against is None else f"{paired(runs[name], runs[against], 'fps'):.3f}"
-        return (f"| {label} | {fps:.1f} | {rel} | {ms(get(name, 'cpu_per_frame_s'))} | "
-                f"{get(name, 'cores_busy'):.2f} | {ms(get(name, 'xserver_cpu_per_frame_s'))} | "
-                f"{ms(get(name, 'interval_mean_s'), 3)} | {ms(get(name, 'interval_sd_s'), 3)} |")
 
-    header = ("| Program | Frames/s | Against the bare program (paired) | CPU per frame | Cores busy | "
-              "X server CPU per frame | Mean interval | SD of interval |")
-    rule = "|---|---|---|---|---|---|---|---|"
-    w("### As fast as it can: `-delay 0`")
-    w("")
-    w(header)
-    w(rule)
-    w(row("`mirvane -root -delay 0`", "mirvane d0", "bare d0"))
-    w(row("bare GLX program (pixmap and XCopyArea)", "bare d0", "bare d0"))
-    w(row("bare GLX program, `-present swap`", "bare swap d0", "bare d0"))
-    w(row("empty frame (clear and present)", "empty d0", "bare d0"))
-    w("")
-    w("### Paced at 30 ms: `-delay 30000`")
-    w("")
-    w("`mirvane` takes its drawing time off the wait (the next frame is due one period after "
-      "the last was due) and shows each finished frame at its due time; the bare loop sleeps "
-      "30000 µs after each frame, so its interval is 30 ms plus the drawing time.")
-    w("")
-    w(header.replace("Against the bare program (paired)", "Frame rate against the loop (paired)"))
-    w(rule)
-    w(row("`mirvane -root -delay 30000`", "mirvane d30000", "bare sleep 30000"))
-    w(row("bare GLX program sleeping 30000 µs after each frame", "bare sleep 30000", "bare sleep 30000"))
-    w(row("the same, `-present swap`", "bare swap sleep 30000", "bare sleep 30000"))
-    w("")
-    w("Each repetition (mirvane / loop): "
-      + "; ".join(f"CPU per frame {ms(a['cpu_per_frame_s'])} / {ms(b['cpu_per_frame_s'])}, "
-                  f"interval {ms(a['interval_mean_s'], 3)} ± {ms(a['interval_sd_s'], 3)} / "
-                  f"{ms(b['interval_mean_s'], 3)} ± {ms(b['interval_sd_s'], 3)}"
-                  for a, b in zip(runs["mirvane d30000"], runs["bare sleep 30000"])) + ".")
-    w("")
-    w("### Peers: xscreensaver's GL hacks (context, no target)")
-    w("")
-    w(f"Debian's xscreensaver-gl hacks from {HACKS}, `-root` on the same Xvfb in the same "
-      "repetitions, each at its own default delay (a sleep after each frame, read from its "
-      "settings description in /usr/share/xscreensaver/config). They present through EGL.")
-    w("")
-    w("| Program | Default delay | Frames/s | CPU per frame | Cores busy | X server CPU per frame | "
-      "Mean interval | SD of interval |")
-    w("|---|---|---|---|---|---|---|---|")
-    for hack in PEERS:
-        delay = default_delay(hack)
-        w(f"| {hack} | {delay if delay is not None else '?'} µs | {get(hack, 'fps'):.1f} | "
-          f"{ms(get(hack, 'cpu_per_frame_s'))} | {get(hack, 'cores_busy'):.2f} | "
-          f"{ms(get(hack, 'xserver_cpu_per_frame_s'))} | {ms(get(hack, 'interval_mean_s'), 3)} | "
-          f"{ms(get(hack, 'interval_sd_s'), 3)} |")
-    w(f"| mirvane, `-delay 30000` | 30000 µs | {get('mirvane d30000', 'fps'):.1f} | "
-      f"{ms(cpu_m)} | {get('mirvane d30000', 'cores_busy'):.2f} | "
-      f"{ms(get('mirvane d30000', 'xserver_cpu_per_frame_s'))} | {ms(mean_m, 3)} | {ms(sd_m, 3)} |")
-    w("")
-    w("### What limits the Linux targets missed")
-    w("")
-    missed = [t[0] for t in targets if not t[5]]
-    if not missed:
-        w("Every Linux target was met in this run.")
+def met(t, value):
+    if value is None:
+        return False
+    if t.near:
+        return abs(value) <= t.near[1]
+    return (t.at_least is None or value >= t.at_least) and (t.at_most is None or value <= t.at_most)
 
-    why = {
-        "Frame rate": "At `-delay 0` both programs are bound by llvmpipe filling the frame with "
-        "a thread per core; `mirvane`'s own work per frame (the tick, a few microseconds, and a "
-        "look at the display's events) is far below 1 % of it. The two ran back to back, but "
-        "the frame rate follows how many cores other work leaves free from one second to the "
-        "next.",
-        "CPU time": "The CPU time of both is llvmpipe's, drawing the same calls; `mirvane`'s "
-        "own work per frame is microseconds. What moves it is contention with other work on "
-        "the machine (llvmpipe's threads wait for each other longer when cores are busy).",
-        "Mean frame": "The deadline holds the mean at the period while a frame is drawn in "
-        "less than one; a frame more than a whole period late starts the count again from "
-        "now, so a mean above 30 ms means frames that took longer than 30 ms to draw on the "
-        "machine as loaded then.",
-        "Standard deviation": "Each frame is shown when it is due (linux/main.cpp RunLoop, "
-        "PresentFrame), so the interval's spread is how late the main thread wakes from its "
-        "wait at that time, which other work on the machine delays, plus any frame drawn in "
-        "more than the period; the loop's spread is that of its drawing time.",
-    }
-    for figure in missed:
-        for start, text in why.items():
-            if figure.startswith(start):
-                w(f"- **{figure}.** {text}")
-    w("")
-    return "\n".join(out)
+
+def judged_text(t, value):
+    if value is None:
+        return "n/a"
+    return f"{value * 100:+.2f} %" if t.near else f"{value:.3f}×"
+
+
+def target_row(m, t):
+    """(figure, measured, reference, ratio, target, met) of one target."""
+    write, value = MEASURES[t.key][1], judged(m, t)
+    unit = " frames/s" if t.key == "fps" else ""
+    measured = m.text(t.run, t.key, unit)
+    reference = f"{m.labels[t.against]} {m.text(t.against, t.key, unit)}"
+    if t.near:
+        aim = write(t.near[0])
+        return (t.figure, measured, f"{aim} ({reference})", f"{judged_text(t, value)} from {aim}",
+                f"within ±{t.near[1] * 100:g} % of {aim}", met(t, value))
+    medians = m.med(t.run, t.key) / m.med(t.against, t.key)
+    limits = [f"≥ {t.at_least:g}×" if t.at_least is not None else "",
+              f"≤ {t.at_most:g}×" if t.at_most is not None else ""]
+    return (t.figure, measured, reference,
+            f"{judged_text(t, value)} paired ({medians:.3f}× of the medians)",
+            " and ".join(x for x in limits if x), met(t, value))
+
+
+def repetitions_table(m):
+    """Each target's judged value, repetition by repetition, in the order run."""
+    rows = [(t.figure, "offset" if t.near else "paired ratio",
+             *(judged_text(t, v) for v in judged_each(m, t))) for t in m.section.targets]
+    reps = max(len(row) for row in rows) - 2
+    return table(("Figure", "Judged on", *(f"Repetition {i + 1}" for i in range(reps))), rows)
+
+
+def cell(m, column, run, against):
+    if column == "paired":
+        ratio = m.paired(run, against, "fps") if against else None
+        return "" if ratio is None else f"{ratio:.3f}"
+    if column == "delay":
+        return delay_of(m.commands[run])
+    return m.text(run, column)
+
+
+def results_table(m, t):
+    headers = {"paired": "Frame rate against the reference (paired)", "delay": "Delay",
+               **{key: header for key, (header, _) in MEASURES.items()}}
+    rows = [(m.labels[run], *(cell(m, c, run, against) for c in t.columns))
+            for run, against in t.rows]
+    return [f"### {t.title}", ""] + table(("Program", *(headers[c] for c in t.columns)), rows)
+
+
+def each_repetition_table(m, title, runs, keys):
+    rows = []
+    for i in range(len(m.runs[runs[0]])):
+        for run in runs:
+            r = m.runs[run][i]
+            rows.append((i + 1, m.labels[run],
+                         *("n/a" if r[k] is None else MEASURES[k][1](r[k]) for k in keys)))
+    header = ("Repetition", "Program", *(MEASURES[k][0] for k in keys))
+    return [f"### {title}", ""] + table(header, rows)
+
+
+def programs_table(m):
+    """Each run's command, the call its frames are counted at, and its exit status on SIGTERM."""
+    runs = [run for run in m.section.runs if run.name in m.runs]
+    rows = []
+    for run in runs:
+        words = m.commands[run.name].split()
+        environment = " ".join(f"{k}={v}" for k, v in run.env.items())
+        command = " ".join([environment, os.path.basename(words[0]), *words[1:]]).strip()
+        exits = ", ".join(str(e) for e in sorted({r["exit"] for r in m.runs[run.name]}))
+        rows.append((run.label, f"`{command}`", run.screen, run.call, exits))
+    header = ("Program", "Command", "Screen", "Frames counted at", "Exit status on SIGTERM")
+    return ["### Programs", ""] + table(header, rows)
+
+
+def machine_facts(m):
+    c, first = machine(), m.first
+    return ["### Machine", ""] + facts((
+        ("CPU", f"{c['cpu']}, {c['cores']} cores; memory {c['memory']}; {c['os']}"),
+        ("Build", f"{c['compiler']}, CMake Release (-O3), build/bench"),
+        ("OpenGL", first["renderer"]),
+        ("Packages", "; ".join(f"{p} {v}" for p, v in first["versions"].items())),
+        ("Load average (1, 5, 15 min)",
+         f"before {first['load_before']}; after {m.last['load_after']}"),
+    ))
+
+
+def section_text(m, command, started):
+    first = m.first
+    lines = [m.section.heading, "",
+             f"Written by `{command}` on {started}; [README.md](README.md) says how it is "
+             f"measured. Every figure is the median of {first['reps']} interleaved repetitions "
+             f"of a {first['warmup_s']:g} s warm-up and a {first['seconds']:g} s measuring "
+             "window; *paired* is the median of each repetition's own ratio.", ""]
+    lines += machine_facts(m) + programs_table(m)
+    lines += ["### Targets", ""] + targets_table([target_row(m, t) for t in m.section.targets])
+    lines += ["**Each repetition's value, in the order run**", ""] + repetitions_table(m)
+    for t in m.section.tables:
+        lines += results_table(m, t)
+    for title, runs, keys in m.section.each_repetition:
+        lines += each_repetition_table(m, title, runs, keys)
+    return "\n".join(lines).rstrip("\n") + "\n"
+
+
+def replace_section(text, heading, section):
+    """The text with the part from `heading` to the next `## ` heading (or the end) replaced
+    by `section`, or with `section` added at the end."""
+    found = re.search(f"^{re.escape(heading)}$", text, re.M)
+    if not found:
+        return (text.rstrip("\n") + "\n\n" if text.strip() else "") + section
+    end = re.compile("^## ", re.M).search(text, found.end())
+    return text[:found.start()] + section + ("\n" + text[end.start():] if end else "")
 
 
 def write(a):
-    with open(a.measured) as f:
-        d = json.load(f)
+    parts = []
+    for path in a.measured:
+        with open(path) as f:
+            parts.append(json.load(f))
+    section = SECTIONS[a.section]
     text = ""
     if os.path.exists(a.results):
         with open(a.results) as f:
             text = f.read()
-    cut = text.find("\n" + SECTION + "\n")
-    if cut >= 0:
-        text = text[:cut + 1]
-    text = text.rstrip("\n") + "\n\n" if text.strip() else ""
+    text = replace_section(text, section.heading,
+                           section_text(Measured(section, parts), a.command, a.started))
     with open(a.results, "w") as f:
-        f.write(text + section(d, a.command, a.started) + "\n")
+        f.write(text)
 
 
-def main():
+def arguments():
     p = argparse.ArgumentParser()
     sub = p.add_subparsers(dest="what", required=True)
+    sizes = sub.add_parser("screens")
     m = sub.add_parser("measure")
     m.add_argument("--build", required=True)
-    m.add_argument("--xserver-pid", type=int, required=True)
+    m.add_argument("--screen", required=True)
+    m.add_argument("--server-pid", type=int, required=True)
     m.add_argument("--reps", type=int, default=3)
     m.add_argument("--warmup", type=float, default=3.0)
     m.add_argument("--seconds", type=float, default=10.0)
-    m.add_argument("--only", nargs="*")
+    m.add_argument("--only", nargs="*", help="these runs alone (names as in RUNS)")
     w = sub.add_parser("write")
     w.add_argument("--results", required=True)
-    w.add_argument("--measured", required=True)
-    w.add_argument("--command", required=True)
-    w.add_argument("--started", required=True)
-    a = p.parse_args()
-    if a.what == "measure":
+    w.add_argument("--measured", nargs="+", required=True)
+    for name in ("--command", "--started"):
+        w.add_argument(name, required=True)
+    for parser in (sizes, m, w):
+        parser.add_argument("--section", choices=SECTIONS, default="x11")
+    return p.parse_args()
+
+
+def main():
+    a = arguments()
+    if a.what == "screens":
+        print("\n".join(dict.fromkeys(run.screen for run in SECTIONS[a.section].runs)))
+    elif a.what == "measure":
         measure(a)
     else:
         write(a)

@@ -1,69 +1,64 @@
 #!/usr/bin/env python3
 """Writes bench/RESULTS.md (to standard output) from one run of scripts/bench: the benchmark
-suite's JSON and the two start-up measurements. Every figure is set next to its reference
-from the same run; medians of the repetitions throughout."""
+suite's JSON and the two start-up measurements. Only tables and the run's own facts are
+written here; bench/README.md says how each figure is measured."""
 import argparse
+import collections
 import json
 import math
-import os
-import platform
-import subprocess
 
+from report import facts, fmt_cv, fmt_time, machine, package_version, table, targets_table
 
-def sh(args):
-    try:
-        return subprocess.run(args, capture_output=True, text=True, check=False).stdout.strip()
-    except OSError:
-        return ""
+# One run's inputs: the suite, the suite's decoders in a single-threaded process, and the
+# start-up under Wine with the desktop warm and cold.
+Run = collections.namedtuple("Run", "suite single warm cold")
 
-
-def machine():
-    model = "unknown"
-    with open("/proc/cpuinfo") as f:
-        for line in f:
-            if line.startswith("model name"):
-                model = line.split(":", 1)[1].strip()
-                break
-    memory = "unknown"
-    with open("/proc/meminfo") as f:
-        for line in f:
-            if line.startswith("MemTotal"):
-                memory = f"{int(line.split()[1]) / 1024 / 1024:.1f} GiB"
-    system = platform.system()
-    if os.path.exists("/etc/os-release"):
-        with open("/etc/os-release") as f:
-            for line in f:
-                if line.startswith("PRETTY_NAME="):
-                    system = line.split("=", 1)[1].strip().strip('"')
-    return {
-        "cpu": model,
-        "cores": os.cpu_count(),
-        "memory": memory,
-        "os": f"{system}, Linux {platform.release()}",
-        "compiler": sh(["g++", "--version"]).splitlines()[0] if sh(["g++", "--version"]) else "?",
-        "cross": (sh(["i686-w64-mingw32-g++", "--version"]).splitlines() or ["?"])[0],
-        "wine": sh(["wine", "--version"]) or "?",
-    }
+SIZES = (20, 1000, 20000, 100000)
+GROWTH = ("BM_SortWalkers/scattered", "BM_SortWalkers/tick", "BM_MoveAndSortWalkers")
+SORT_INPUTS = (("scattered", "walkers in no order"), ("tick", "one tick after a sort"))
+TICK_WORK = (("72 strips + 20 walkers", "BM_TickCpuWork/72/20"),
+             ("1,000 strips + 10,000 walkers", "BM_TickCpuWork/1000/10000"))
+TICK_ROWS = (  # label, benchmark, items
+    *((f"BuildSheets, {n:,} strips", f"BM_BuildSheets/{n}", n) for n in (72, 1000, 10000)),
+    *((f"MoveWalkers(1) then SortWalkers, {n:,} walkers", f"BM_MoveAndSortWalkers/{n}", n)
+      for n in SIZES),
+    ("Copy of a sort's snapshot, 20,000 walkers (inside both sort timings)",
+     "BM_SnapshotCopy/20000", None),
+    *((f"Whole tick's CPU work, {label}", run, None) for label, run in TICK_WORK),
+)
+FRAME_ROWS = (  # label, benchmark
+    ("defaults (72 strips, 20 walkers)", "BM_Frame/defaults"),
+    ("10,000 walkers", "BM_Frame/walkers_10000"),
+    ("1,000 strips", "BM_Frame/strips_1000"),
+    ("empty (glClear + SwapBuffers)", "BM_EmptyFrame"),
+    ("empty without the read-back (glClear + glFinish)", "BM_EmptyFrameFinishOnly"),
+)
+NATIVE_START_ROWS = (  # label, benchmark
+    ("settings, window and context, StartScene, first FrameTick", "BM_StartToFirstFrame/saver"),
+    ("the same, stopping after StartScene", "BM_StartToFirstFrame/scene_only"),
+    ("the same window and context presenting one empty frame", "BM_StartToFirstFrame/empty"),
+)
+STARTUP_PROGRAMS = (("saver", "Mirvane.scr"), ("minimal", "minimal_gl.exe"))
+PICTURE_MB = 2048 * 2048 * 3 / 1e6
+DECODERS = (("DecodeKeyedBmp", "BM_Decode/DecodeKeyedBmp"), ("getc reference", "BM_Decode/getc"))
 
 
 class Suite:
+    """Google Benchmark's JSON: the median and coefficient of variation of each run."""
+
     def __init__(self, path):
         with open(path) as f:
             data = json.load(f)
         self.context = data["context"]
         self.rows = {}
         for b in data["benchmarks"]:
-            if b.get("run_type") != "aggregate":
-                continue
-            kind = b.get("aggregate_name")
-            run = b["run_name"].replace("/real_time", "")
-            if kind in ("median", "cv"):
-                self.rows.setdefault(run, {})[kind] = b
+            if b.get("run_type") == "aggregate" and b.get("aggregate_name") in ("median", "cv"):
+                run = b["run_name"].replace("/real_time", "")
+                self.rows.setdefault(run, {})[b["aggregate_name"]] = b
 
     def seconds(self, run):
         b = self.rows[run]["median"]
-        scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[b["time_unit"]]
-        return b["real_time"] * scale
+        return b["real_time"] * {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[b["time_unit"]]
 
     def cv(self, run):
         return self.rows[run].get("cv", {}).get("real_time")
@@ -74,44 +69,15 @@ class Suite:
     def label(self, run):
         return self.rows[run]["median"].get("label", "")
 
-
-def fmt_time(s):
-    if s is None:
-        return "n/a"
-    if s >= 1:
-        return f"{s:.2f} s"
-    if s >= 1e-3:
-        return f"{s * 1e3:.2f} ms"
-    if s >= 1e-6:
-        return f"{s * 1e6:.1f} µs"
-    return f"{s * 1e9:.0f} ns"
-
-
-def fmt_cv(cv):
-    return "" if cv is None else f" (±{cv * 100:.0f} %)"
-
-
-def verdict(ok):
-    return "met" if ok else "MISSED"
-
-
-def targets_table(w, targets):
-    """Writes the rows (figure, measured, reference, ratio, target, met) as a targets table."""
-    w("| Figure | Measured | Reference (same run) | Ratio | Target | Result |")
-    w("|---|---|---|---|---|---|")
-    for fig, meas, ref, ratio, target, ok in targets:
-        w(f"| {fig} | {meas} | {ref} | {ratio} | {target} | {verdict(ok)} |")
-    w("")
+    def timed(self, run):
+        """The median with its coefficient of variation, as text."""
+        return fmt_time(self.seconds(run)) + fmt_cv(self.cv(run))
 
 
 def fits(sizes, times):
-    """Least-squares fit t = c·f(n) for three growth laws, with Google Benchmark's RMS
+    """Least-squares fits t = c·f(n) for three growth laws, each with Google Benchmark's RMS
     (root mean square of the misfit over the mean time)."""
-    laws = {
-        "n": lambda n: n,
-        "n log n": lambda n: n * math.log2(n),
-        "n²": lambda n: n * n,
-    }
+    laws = {"n": lambda n: n, "n log n": lambda n: n * math.log2(n), "n²": lambda n: n * n}
     mean = sum(times) / len(times)
     out = {}
     for name, f in laws.items():
@@ -122,350 +88,261 @@ def fits(sizes, times):
     return out
 
 
-def main():
+def growth(s, family):
+    times = [s.seconds(f"{family}/{n}") for n in SIZES]
+    return times, fits(SIZES, times)
+
+
+def best_law(fit):
+    return min(fit, key=lambda k: fit[k][1])
+
+
+def exponent(sizes, values):
+    """The power of n that the last two sizes' values follow."""
+    return math.log(values[-1] / values[-2]) / math.log(sizes[-1] / sizes[-2])
+
+
+# Each target: (figure, measured, reference, ratio, target, met).
+def sort_targets(r):
+    rows = []
+    for kind, what in SORT_INPUTS:
+        tree = r.suite.seconds(f"BM_SortWalkers/{kind}/20000")
+        ref = r.suite.seconds(f"BM_ReferenceSort/{kind}/20000")
+        rows.append((f"SortWalkers at 20,000 walkers, {what}", fmt_time(tree),
+                     f"selection sort {fmt_time(ref)}", f"{ref / tree:.1f}× faster",
+                     "≥ 50× faster", ref / tree >= 50))
+    return rows
+
+
+def growth_target(r):
+    fitted = [growth(r.suite, family)[1] for family in GROWTH]
+    ok = all(best_law(f) in ("n", "n log n") and f["n log n"][1] <= 0.10 for f in fitted)
+    times, fit = growth(r.suite, GROWTH[0])
+    power = exponent(SIZES, times)
+    nlogn = exponent(SIZES, [n * math.log2(n) for n in SIZES])
+    return [("SortWalkers growth, 20 to 100,000 walkers",
+             f"n log n fit RMS {fit['n log n'][1] * 100:.0f} %",
+             f"n² fit RMS {fit['n²'][1] * 100:.0f} %",
+             f"exponent {power:.2f} from 20,000 to 100,000 (n log n: {nlogn:.2f}, n²: 2)",
+             "grows as n log n", ok)]
+
+
+def cpu_targets(r):
+    s = r.suite
+    tick, frame = s.seconds("BM_TickCpuWork/72/20"), s.seconds("BM_Frame/defaults")
+    big, empty = s.seconds("BM_TickCpuWork/1000/10000"), s.seconds("BM_EmptyFrame")
+    return [("Per-tick CPU work at the defaults, share of a default frame", fmt_time(tick),
+             f"default frame {fmt_time(frame)}", f"{tick / frame * 100:.3f} %", "< 1 %",
+             tick / frame < 0.01),
+            ("Per-tick CPU work at 10,000 walkers and 1,000 strips, against an empty frame",
+             fmt_time(big), f"empty frame {fmt_time(empty)}", f"{big / empty:.2f}× the empty frame",
+             "less than the empty frame", big < empty)]
+
+
+def startup_target(r):
+    w = r.warm
+    paired, medians = w.get("paired_ratio_median"), w["ratio"]
+    ratio = f"{paired:.2f}× (median of paired runs; ratio of the medians {medians:.2f}×)" \
+        if paired and medians else "n/a"
+    return [("Start-up to the first frame under Wine (warm session and desktop)",
+             fmt_time(w["saver"]["median_s"]),
+             f"minimal GL program {fmt_time(w['minimal']['median_s'])}",
+             ratio, "≤ 1.2×", paired is not None and paired <= 1.2)]
+
+
+def decode_targets(r):
+    rows = []
+    for what, s in (("single-threaded process", r.single),
+                    ("process with other threads (getc locks)", r.suite)):
+        ours, ref = s.seconds("BM_Decode/DecodeKeyedBmp"), s.seconds("BM_Decode/getc")
+        rows.append((f"Decoding a 2,048 × 2,048 picture, {what}", fmt_time(ours),
+                     f"getc decoder {fmt_time(ref)}", f"{ref / ours:.1f}× faster", "≥ 3× faster",
+                     ref / ours >= 3))
+    return rows
+
+
+TARGETS = (sort_targets, growth_target, cpu_targets, startup_target, decode_targets)
+
+
+def heading(r, a):
+    reps = r.suite.rows["BM_EmptyFrame"]["median"].get("repetitions", "?")
+    return ["# Mirvane benchmark results", "",
+            f"Written by `{a.command}` on {a.started}. Only the tables are written here; "
+            "[README.md](README.md) says how each figure is measured. Every figure is the median "
+            f"of {reps} interleaved repetitions (start-up: of the runs listed), beside its "
+            "reference from the same run; ± is the coefficient of variation across repetitions.",
+            ""]
+
+
+def machine_section(r, a):
+    m, ctx = machine(), r.suite.context
+    return ["## Machine", ""] + facts((
+        ("CPU", f"{m['cpu']}, {m['cores']} cores ({ctx.get('mhz_per_cpu', '?')} MHz as the "
+                "benchmark library reads it)"),
+        ("Memory", m["memory"]),
+        ("OS", m["os"]),
+        ("Native build", f"{m['compiler']}, CMake Release (-O3), x86-64; Google Benchmark "
+                         f"{package_version('libbenchmark-dev')} (built as "
+                         f"{ctx.get('library_build_type', '?')})"),
+        ("Windows build", f"{m['cross']}, CMake Release, 32-bit; {m['wine']} under Xvfb"),
+        ("OpenGL (native, EGL surfaceless)", r.suite.label("BM_EmptyFrame") or "?"),
+        ("Load average (1, 5, 15 min)", f"before the run {a.load_before}; after {a.load_after}"),
+    ))
+
+
+def targets_section(r):
+    return ["## Targets", ""] + targets_table([t for part in TARGETS for t in part(r)])
+
+
+def tick_section(r):
+    s = r.suite
+    rows = [(label, s.timed(run), fmt_time(s.seconds(run) / n) if n else "")
+            for label, run, n in TICK_ROWS]
+    return ["## Per-tick CPU work", ""] + table(("Benchmark", "Time", "Per item"), rows)
+
+
+def sort_section(r):
+    s = r.suite
+    rows = []
+    for kind, _ in SORT_INPUTS:
+        tree, ref = f"BM_SortWalkers/{kind}/20000", f"BM_ReferenceSort/{kind}/20000"
+        rows.append((f"{kind}, 20,000 walkers", s.timed(tree), s.timed(ref),
+                     f"{s.seconds(ref) / s.seconds(tree):.1f}×"))
+    return (["## SortWalkers against the selection sort", ""]
+            + table(("Input", "SortWalkers", "Selection sort", "Ratio"), rows))
+
+
+def growth_rows(times):
+    """Each size's time, its ratio to the previous size's, and what n log n and n² predict."""
+    rows = [(f"{SIZES[0]:,}", fmt_time(times[0]), "", "", "")]
+    for (pn, pt), (n, t) in zip(zip(SIZES, times), zip(SIZES[1:], times[1:])):
+        nlogn = (n * math.log2(n)) / (pn * math.log2(pn))
+        rows.append((f"{n:,}", fmt_time(t), f"{t / pt:.1f}×", f"{nlogn:.1f}×",
+                     f"{(n / pn) ** 2:.0f}×"))
+    return rows
+
+
+def growth_section(r):
+    out = ["### Growth", ""]
+    header = ("Walkers", "Time", "Ratio to previous", "n log n predicts", "n² predicts")
+    fitted = []
+    for family in GROWTH:
+        times, fit = growth(r.suite, family)
+        out += [f"**{family.replace('BM_', '')}**", ""] + table(header, growth_rows(times))
+        fitted.append((family.replace("BM_", ""), *(f"{fit[law][1] * 100:.0f} %" for law in fit),
+                       best_law(fit)))
+    return out + ["**Fits t = c·f(n), RMS misfit over the mean time**", ""] + table(
+        ("Benchmark", "n", "n log n", "n²", "Best"), fitted)
+
+
+def frame_section(r):
+    s = r.suite
+    empty = s.seconds("BM_EmptyFrame")
+    rows = []
+    for label, run in FRAME_ROWS:
+        t, allocs = s.seconds(run), s.counter(run, "allocs_per_frame")
+        rows.append((label, s.timed(run), f"{1 / t:.0f}", f"{empty / t:.2f}×",
+                     "" if allocs is None else f"{allocs:g}"))
+    header = ("Frame", "Time", "Frames per second", "fps against the empty frame",
+              "Allocations per frame")
+    return ["## Whole frames (real Mesa, off-screen, 800 × 600)", ""] + table(header, rows)
+
+
+def tick_against_frames(r):
+    s = r.suite
+    frames = ("BM_Frame/defaults", "BM_EmptyFrame", "BM_EmptyFrameFinishOnly")
+    rows = [(label, fmt_time(s.seconds(run)),
+             *(f"{s.seconds(run) / s.seconds(frame):.3g}×" for frame in frames))
+            for label, run in TICK_WORK]
+    header = ("Tick's CPU work", "Time", "Against a default frame", "Against the empty frame",
+              "Against the empty frame without its read-back")
+    return ["**Per-tick CPU work against whole frames**", ""] + table(header, rows)
+
+
+def startup_rows(name, res):
+    rows = []
+    for prog, label in STARTUP_PROGRAMS:
+        p = res[prog]
+        gaps = sorted(f - c for f, c in zip(p["runs_s"], p["context_current_s"])
+                      if f is not None and c is not None)
+        ratio = ""
+        if prog == "saver" and res["ratio"] and res.get("paired_ratio_median"):
+            ratio = f"{res['paired_ratio_median']:.2f}× paired, {res['ratio']:.2f}× of medians"
+        rows.append((name, label, fmt_time(p["median_s"]), fmt_time(p["min_s"]),
+                     fmt_time(p["max_s"]), fmt_time(p["gl_ready_median_s"]),
+                     fmt_time(p["context_current_median_s"]),
+                     fmt_time(gaps[len(gaps) // 2] if gaps else None),
+                     " ".join(str(c) for c in p["exit_codes"]), ratio))
+    return rows
+
+
+def startup_section(r):
+    header = ("Desktop", "Program", "First frame, median", "Min", "Max", "GL driver ready",
+              "Context current", "Context to first frame", "Exit codes", "Ratio")
+    rows = startup_rows("warm", r.warm) + startup_rows("cold", r.cold)
+    return ["## Start-up to the first frame under Wine", ""] + table(header, rows)
+
+
+def native_start_table(r):
+    s = r.suite
+    empty = s.seconds("BM_StartToFirstFrame/empty")
+    rows = [(label, s.timed(run), f"{s.seconds(run) / empty:.2f}×")
+            for label, run in NATIVE_START_ROWS]
+    saver = s.seconds("BM_StartToFirstFrame/saver")
+    first = saver - s.seconds("BM_StartToFirstFrame/scene_only")
+    rows += [("the first row less the third", fmt_time(saver - empty), ""),
+             ("the first drawn frame (the first row less the second)", fmt_time(first), ""),
+             ("a later default frame (whole frames above)", s.timed("BM_Frame/defaults"), "")]
+    return ["**The same start natively (scripted host, real Mesa)**", ""] + table(
+        ("Start", "Time", "Against the empty frame's start"), rows)
+
+
+def runs_table(r):
+    rows = []
+    for name, res in (("warm", r.warm), ("cold", r.cold)):
+        for i, (a, b) in enumerate(zip(res["saver"]["runs_s"], res["minimal"]["runs_s"])):
+            cells = [f"{v:.3f}" if v is not None else "none" for v in (a, b)]
+            rows.append((name, i + 1, *cells, f"{a / b:.2f}" if a and b else ""))
+    return ["**Each run (s)**", ""] + table(
+        ("Desktop", "Repetition", "Mirvane.scr", "minimal_gl.exe", "Ratio"), rows)
+
+
+def decode_section(r):
+    rows = []
+    for process, s in (("single-threaded", r.single), ("with other threads", r.suite)):
+        ref = s.seconds("BM_Decode/getc")
+        for label, run in DECODERS:
+            rows.append((process, label, s.timed(run), f"{PICTURE_MB / s.seconds(run):.0f} MB/s",
+                         f"{ref / s.seconds(run):.1f}×"))
+    return ["## Picture decoding", ""] + table(
+        ("Process", "Decoder", "Time", "Throughput", "Ratio"), rows)
+
+
+def arguments():
     p = argparse.ArgumentParser()
-    p.add_argument("--suite", required=True)
-    p.add_argument("--suite-single-thread", required=True)
-    p.add_argument("--startup-warm", required=True)
-    p.add_argument("--startup-cold", required=True)
-    p.add_argument("--command", required=True)
-    p.add_argument("--started", required=True)
+    for name in ("--suite", "--suite-single-thread", "--startup-warm", "--startup-cold",
+                 "--command", "--started"):
+        p.add_argument(name, required=True)
     p.add_argument("--load-before", default="?")
     p.add_argument("--load-after", default="?")
-    a = p.parse_args()
+    return p.parse_args()
 
-    s = Suite(a.suite)
-    single = Suite(a.suite_single_thread)
-    with open(a.startup_warm) as f:
-        warm = json.load(f)
-    with open(a.startup_cold) as f:
-        cold = json.load(f)
-    m = machine()
-    out = []
-    w = out.append
-    targets = []  # (figure, measured, reference, ratio, target, ok)
 
-    # Sort against the selection sort, on both inputs.
-    sort_ratio = {}
-    for kind in ("scattered", "tick"):
-        tree = s.seconds(f"BM_SortWalkers/{kind}/20000")
-        ref = s.seconds(f"BM_ReferenceSort/{kind}/20000")
-        sort_ratio[kind] = ref / tree
-        what = "walkers in no order" if kind == "scattered" else "one tick after a sort"
-        targets.append((f"SortWalkers at 20,000 walkers, {what}", fmt_time(tree),
-                        f"selection sort {fmt_time(ref)}", f"{ref / tree:.1f}× faster",
-                        "≥ 50× faster", ref / tree >= 50))
+def load(path):
+    with open(path) as f:
+        return json.load(f)
 
-    # Growth of the walker work.
-    growth = {}
-    for family in ("BM_SortWalkers/scattered", "BM_SortWalkers/tick", "BM_MoveAndSortWalkers"):
-        sizes = [20, 1000, 20000, 100000]
-        times = [s.seconds(f"{family}/{n}") for n in sizes]
-        growth[family] = (sizes, times, fits(sizes, times), None)
-    growth_ok = True
-    for family, (sizes, times, fit, _) in growth.items():
-        best = min(fit, key=lambda k: fit[k][1])
-        growth_ok = growth_ok and best in ("n", "n log n") and fit["n log n"][1] <= 0.10
-    sizes, times, fit, _ = growth["BM_SortWalkers/scattered"]
-    exponent = math.log(times[3] / times[2]) / math.log(sizes[3] / sizes[2])
-    nlogn_exponent = math.log(sizes[3] * math.log2(sizes[3]) / (sizes[2] * math.log2(sizes[2]))) \
-        / math.log(sizes[3] / sizes[2])
-    targets.append(("SortWalkers growth, 20 to 100,000 walkers",
-                    f"n log n fit RMS {fit['n log n'][1] * 100:.0f} %",
-                    f"n² fit RMS {fit['n²'][1] * 100:.0f} %",
-                    f"exponent {exponent:.2f} from 20,000 to 100,000 (n log n: {nlogn_exponent:.2f}, n²: 2)",
-                    "grows as n log n", growth_ok))
 
-    # Whole frames.
-    empty = s.seconds("BM_EmptyFrame")
-    finish_only = s.seconds("BM_EmptyFrameFinishOnly")
-    frames = [("defaults (72 strips, 20 walkers)", "BM_Frame/defaults"),
-              ("10,000 walkers", "BM_Frame/walkers_10000"),
-              ("1,000 strips", "BM_Frame/strips_1000")]
-    default_frame = s.seconds("BM_Frame/defaults")
-    cpu_default = s.seconds("BM_TickCpuWork/72/20")
-    cpu_big = s.seconds("BM_TickCpuWork/1000/10000")
-    targets.append(("Per-tick CPU work at the defaults, share of a default frame",
-                    fmt_time(cpu_default), f"default frame {fmt_time(default_frame)}",
-                    f"{cpu_default / default_frame * 100:.3f} %", "< 1 %",
-                    cpu_default / default_frame < 0.01))
-    targets.append(("Per-tick CPU work at 10,000 walkers and 1,000 strips, against an empty frame",
-                    fmt_time(cpu_big), f"empty frame {fmt_time(empty)}",
-                    f"{cpu_big / empty:.2f}× the empty frame", "less than the empty frame",
-                    cpu_big < empty))
-
-    # Start-up.
-    ws, wm = warm["saver"]["median_s"], warm["minimal"]["median_s"]
-    paired = warm.get("paired_ratio_median")
-    startup_ok = paired is not None and paired <= 1.2
-    targets.append(("Start-up to the first frame under Wine (warm session and desktop)",
-                    fmt_time(ws), f"minimal GL program {fmt_time(wm)}",
-                    (f"{paired:.2f}× (median of paired runs; ratio of the medians "
-                     f"{warm['ratio']:.2f}×)") if paired and warm["ratio"] else "n/a",
-                    "≤ 1.2×", startup_ok))
-
-    # Picture decoding: against getc in a single-threaded process (no lock per call), and
-    # as it runs in a process that has other threads, as the saver's always does.
-    dec1 = single.seconds("BM_Decode/DecodeKeyedBmp")
-    ref1 = single.seconds("BM_Decode/getc")
-    dec = s.seconds("BM_Decode/DecodeKeyedBmp")
-    ref_dec = s.seconds("BM_Decode/getc")
-    targets.append(("Decoding a 2,048 × 2,048 picture, single-threaded process",
-                    fmt_time(dec1), f"getc decoder {fmt_time(ref1)}",
-                    f"{ref1 / dec1:.1f}× faster", "≥ 3× faster", ref1 / dec1 >= 3))
-    targets.append(("Decoding a 2,048 × 2,048 picture, process with other threads (getc locks)",
-                    fmt_time(dec), f"getc decoder {fmt_time(ref_dec)}",
-                    f"{ref_dec / dec:.1f}× faster", "≥ 3× faster", ref_dec / dec >= 3))
-
-    renderer = s.label("BM_EmptyFrame") or "?"
-    ctx = s.context
-    w("# Mirvane benchmark results")
-    w("")
-    w(f"Written by `{a.command}` on {a.started}. Every figure is the median of "
-      f"{s.rows['BM_EmptyFrame']['median'].get('repetitions', '?')} interleaved repetitions "
-      "(start-up: the median of the runs listed), next to its reference measured in the same "
-      "run; ± is the coefficient of variation across repetitions.")
-    w("")
-    w("## Machine")
-    w("")
-    w(f"- CPU: {m['cpu']}, {m['cores']} cores ({ctx.get('mhz_per_cpu', '?')} MHz as the "
-      "benchmark library reads it)")
-    w(f"- Memory: {m['memory']}")
-    w(f"- OS: {m['os']}")
-    w(f"- Native build: {m['compiler']}, CMake Release (-O3), x86-64; Google Benchmark 1.7 "
-      f"(the distribution's library, built as {ctx.get('library_build_type', '?')})")
-    w(f"- Windows build: {m['cross']}, CMake Release, 32-bit; {m['wine']} under Xvfb")
-    w(f"- OpenGL (native, EGL surfaceless): {renderer}")
-    w(f"- Load average (1, 5, 15 min) before the run: {a.load_before}; after: {a.load_after}. "
-      "Other work on the machine (other engineers' builds and tests) shares its cores, so "
-      "figures move between runs; ratios are taken within one run, with the repetitions "
-      "interleaved, to keep that drift out of them.")
-    w("")
-    w("## Targets")
-    w("")
-    targets_table(w, targets)
-
-    w("## Per-tick CPU work")
-    w("")
-    w("Scene arrays set up directly (no GL). Walkers are spread over the plane on the 1/200 "
-      "grid their steps make, so many share a height. Medians; items are strips or walkers.")
-    w("")
-    w("| Benchmark | Time | Per item |")
-    w("|---|---|---|")
-    for n in (72, 1000, 10000):
-        t = s.seconds(f"BM_BuildSheets/{n}")
-        w(f"| BuildSheets, {n:,} strips | {fmt_time(t)}{fmt_cv(s.cv(f'BM_BuildSheets/{n}'))} | "
-          f"{fmt_time(t / n)} |")
-    for n in (20, 1000, 20000, 100000):
-        t = s.seconds(f"BM_MoveAndSortWalkers/{n}")
-        w(f"| MoveWalkers(1) then SortWalkers, {n:,} walkers | {fmt_time(t)}"
-          f"{fmt_cv(s.cv(f'BM_MoveAndSortWalkers/{n}'))} | {fmt_time(t / n)} |")
-    w(f"| Whole tick's CPU work, 72 strips + 20 walkers | {fmt_time(cpu_default)} | |")
-    w(f"| Whole tick's CPU work, 1,000 strips + 10,000 walkers | {fmt_time(cpu_big)} | |")
-    w("")
-
-    w("## SortWalkers against the selection sort")
-    w("")
-    w("Both sorts start from the same snapshot, copied back before each sort (the copy, "
-      f"{fmt_time(s.seconds('BM_SnapshotCopy/20000'))} at 20,000 walkers, is inside both "
-      "timings). Before timing, the bench checks that SortWalkers leaves exactly the record "
-      "order the selection sort leaves, ties included, at each size up to 20,000, and aborts "
-      "otherwise. *Scattered*: walkers in no order; *tick*: the array one MoveWalkers(1) after "
-      "a sort, which is what SortWalkers is given on every tick of a running saver.")
-    w("")
-    w("| Input | SortWalkers | Selection sort | Ratio |")
-    w("|---|---|---|---|")
-    for kind in ("scattered", "tick"):
-        w(f"| {kind}, 20,000 walkers | {fmt_time(s.seconds(f'BM_SortWalkers/{kind}/20000'))}"
-          f"{fmt_cv(s.cv(f'BM_SortWalkers/{kind}/20000'))} | "
-          f"{fmt_time(s.seconds(f'BM_ReferenceSort/{kind}/20000'))}"
-          f"{fmt_cv(s.cv(f'BM_ReferenceSort/{kind}/20000'))} | {sort_ratio[kind]:.1f}× |")
-    w("")
-    w("### Growth")
-    w("")
-    w("Time against walkers (medians), each step's ratio next to what n log n and n² "
-      "predict, and least-squares fits t = c·f(n) over the medians with their RMS misfit "
-      "over the mean time, as Google Benchmark's `Complexity` reports it (lower is better). "
-      "The library's own `Complexity(oNLogN)` lines are in build/bench/results.txt.")
-    w("")
-    for family, (sizes, times, fit, _) in growth.items():
-        name = family.replace("BM_", "")
-        w(f"**{name}**")
-        w("")
-        w("| Walkers | Time | Ratio to previous | n log n predicts | n² predicts |")
-        w("|---|---|---|---|---|")
-        for i, (n, t) in enumerate(zip(sizes, times)):
-            if i == 0:
-                w(f"| {n:,} | {fmt_time(t)} | | | |")
-                continue
-            pn = sizes[i - 1]
-            nlogn = (n * math.log2(n)) / (pn * math.log2(pn))
-            w(f"| {n:,} | {fmt_time(t)} | {t / times[i - 1]:.1f}× | {nlogn:.1f}× | "
-              f"{(n / pn) ** 2:.0f}× |")
-        best = min(fit, key=lambda k: fit[k][1])
-        fitted = ", ".join(f"{k}: RMS {v[1] * 100:.0f} %" for k, v in fit.items())
-        w("")
-        w(f"Fits: {fitted}; best: {best}.")
-        w("")
-
-    w("## Whole frames (real Mesa, off-screen, 800 × 600)")
-    w("")
-    w("The saver's window, context and scene made through the scripted host on a real Mesa "
-      "context, from the build's own pictures and Mirvane.ini (the defaults), then FrameTick "
-      "in a loop with the host's clock advancing 16 ms a frame (one step). The host's "
-      "SwapBuffers reads the whole frame back with glReadPixels, which waits for llvmpipe to "
-      "finish drawing, so the GPU work is counted; llvmpipe draws with one thread per core. Walkers are spread over the screen first, "
-      "as in a saver that has run a while. The empty frame is glClear and that same "
-      "SwapBuffers, on the same context size. Allocations are the heap calls made by "
-      "Mirvane's own code inside the timed frames.")
-    w("")
-    w("| Frame | Time | Frames per second | fps against the empty frame | Allocations per frame |")
-    w("|---|---|---|---|---|")
-    for label, run in frames:
-        t = s.seconds(run)
-        w(f"| {label} | {fmt_time(t)}{fmt_cv(s.cv(run))} | {1 / t:.0f} | {empty / t:.2f}× | "
-          f"{s.counter(run, 'allocs_per_frame'):g} |")
-    w(f"| empty (glClear + SwapBuffers) | {fmt_time(empty)}{fmt_cv(s.cv('BM_EmptyFrame'))} | "
-      f"{1 / empty:.0f} | 1 | {s.counter('BM_EmptyFrame', 'allocs_per_frame'):g} |")
-    w(f"| empty without the read-back (glClear + glFinish) | {fmt_time(finish_only)} | "
-      f"{1 / finish_only:.0f} | {empty / finish_only:.2f}× | |")
-    w("")
-    w(f"Per-tick CPU work at the defaults is {cpu_default / default_frame * 100:.3f} % of a "
-      f"default frame. At 10,000 walkers and 1,000 strips it is {fmt_time(cpu_big)}, "
-      f"{cpu_big / empty:.2f}× the empty frame ({cpu_big / finish_only:.2f}× the empty frame "
-      "without its read-back).")
-    w("")
-
-    w("## Start-up to the first frame under Wine")
-    w("")
-    w("Mirvane.scr `/s` from the Windows build, with its pictures and Mirvane.ini beside it, "
-      "against bench/minimal_gl.exe (an 800 × 600 pop-up window, a double-buffered context, "
-      "one cleared frame presented, exit), run alternately in one prefix of their own. "
-      "**Start** is the host's CLOCK_MONOTONIC_RAW read just before `wine` is started; "
-      "**first frame** is the time stamp of the first `glxdrv_wglSwapBuffers` trace line "
-      "(`WINEDEBUG=-all,+timestamp,+wgl`), the first present reaching Wine's X11 driver. "
-      "Wine takes those time stamps (1 ms resolution) from the same clock, so the two need "
-      "no matching. A first run of each program warms the file cache and is not counted. "
-      "*Warm*: the Wine server, its services and the virtual desktop are already up (a "
-      "window-less console holds the desktop open), as a user's session is when a saver "
-      "starts. *Cold*: each run waits for the desktop to close and so opens it anew. The "
-      "saver is ended with a key press after its first frame, so it puts the display mode "
-      "back itself. The phases are medians of the first wgl trace line (Wine's GLX set-up done, "
-      "reached from the first ChoosePixelFormat), of the first wglMakeCurrent, and of the "
-      "time from that to the first present: the program's own scene start and first frame. "
-      "The ratio is given two ways: the median of each repetition's own ratio (the two "
-      "programs run back to back in every repetition, in alternating order, so this leaves "
-      "out the machine's load drifting between repetitions; the target is judged on it), "
-      "and the ratio of the two medians.")
-    w("")
-    w("| Desktop | Program | First frame, median | Min | Max | GL driver ready | Context current | "
-      "Context to first frame | Exit codes | Ratio |")
-    w("|---|---|---|---|---|---|---|---|---|---|")
-    for name, res in (("warm", warm), ("cold", cold)):
-        for prog, label in (("saver", "Mirvane.scr"), ("minimal", "minimal_gl.exe")):
-            r = res[prog]
-            ratio = ""
-            if prog == "saver" and res["ratio"] and res.get("paired_ratio_median"):
-                ratio = f"{res['paired_ratio_median']:.2f}× paired, {res['ratio']:.2f}× of medians"
-            gaps = [f - c for f, c in zip(r["runs_s"], r["context_current_s"])
-                    if f is not None and c is not None]
-            gap = sorted(gaps)[len(gaps) // 2] if gaps else None
-            w(f"| {name} | {label} | {fmt_time(r['median_s'])} | {fmt_time(r['min_s'])} | "
-              f"{fmt_time(r['max_s'])} | {fmt_time(r['gl_ready_median_s'])} | "
-              f"{fmt_time(r['context_current_median_s'])} | {fmt_time(gap)} | "
-              f"{' '.join(str(c) for c in r['exit_codes'])} | {ratio} |")
-    w("")
-    native_saver = s.seconds("BM_StartToFirstFrame/saver")
-    native_empty = s.seconds("BM_StartToFirstFrame/empty")
-    native_scene = s.seconds("BM_StartToFirstFrame/scene_only")
-    w(f"The same start natively, on the scripted host with a real Mesa context (no Wine, no "
-      f"display-mode switch, no process start): from a fresh program state through the "
-      f"settings, window and context, StartScene and the first FrameTick takes "
-      f"{fmt_time(native_saver)}{fmt_cv(s.cv('BM_StartToFirstFrame/saver'))}, against "
-      f"{fmt_time(native_empty)}{fmt_cv(s.cv('BM_StartToFirstFrame/empty'))} for the same "
-      f"window and context presenting one empty frame ({native_saver / native_empty:.2f}×, "
-      f"{fmt_time(native_saver - native_empty)} more). Stopping after StartScene, with no "
-      f"frame drawn, takes {fmt_time(native_scene)}: the first drawn frame, not the scene "
-      f"start, is most of the difference ({fmt_time(native_saver - native_scene)} against "
-      f"{fmt_time(default_frame)} for a later default frame: llvmpipe compiles its shaders "
-      "for the saver's GL state on first use).")
-    w("")
-    w("Runs (s), warm: Mirvane.scr " +
-      ", ".join(f"{v:.3f}" for v in warm["saver"]["runs_s"] if v is not None) +
-      "; minimal_gl.exe " +
-      ", ".join(f"{v:.3f}" for v in warm["minimal"]["runs_s"] if v is not None) +
-      "; each repetition's ratio " +
-      ", ".join(f"{v:.2f}" for v in warm.get("paired_ratios", [])) + ".")
-    w("")
-
-    w("## Picture decoding")
-    w("")
-    w("A 2,048 × 2,048 picture file (12 MiB of pixels: gradients with black squares) decoded "
-      "into RGBA by DecodeKeyedBmp, against a decoder that seeks to byte 54 and reads each "
-      "pixel with three getc calls (end of file read as 0xFF, alpha 0 only for pure black). "
-      "Each timing opens and closes the file, as LoadKeyedBmpTexture does; the file is in "
-      "the page cache. Before timing, the bench checks both give the same bytes, for the "
-      "whole file and for one cut off in the middle of a pixel, and aborts otherwise. MB/s "
-      "counts the file's pixel bytes.")
-    w("")
-    w("| Process | Decoder | Time | Throughput | Ratio |")
-    w("|---|---|---|---|---|")
-    mb = 2048 * 2048 * 3 / 1e6
-    for label, suite in (("single-threaded", single), ("with other threads", s)):
-        d = suite.seconds("BM_Decode/DecodeKeyedBmp")
-        r = suite.seconds("BM_Decode/getc")
-        w(f"| {label} | DecodeKeyedBmp | {fmt_time(d)}{fmt_cv(suite.cv('BM_Decode/DecodeKeyedBmp'))} | "
-          f"{mb / d:.0f} MB/s | {r / d:.1f}× |")
-        w(f"| {label} | getc reference | {fmt_time(r)}{fmt_cv(suite.cv('BM_Decode/getc'))} | "
-          f"{mb / r:.0f} MB/s | 1 |")
-    w("")
-    w("glibc's getc skips its stream lock only while the process has never had a second "
-      "thread; the suite's main run starts one at the outset, as the saver's process always "
-      "has its GL driver's threads (and the Windows C runtime's getc locks on every call), "
-      "and the decoders run once more in a process that never has one. The single-threaded "
-      "figure is the stricter reference.")
-    w("")
-
-    missed = [t for t in targets if not t[5]]
-    w("## What limits the targets missed")
-    w("")
-    if not missed:
-        w("Every target was met in this run.")
-    if any(not ok for fig, *_, ok in targets if fig.startswith("SortWalkers at")):
-        w("- **SortWalkers against the selection sort.** The tournament tree does about "
-          "2·log2(n) node updates per placed walker (30 at 20,000), and each update reads "
-          "two walker positions from the tree and then both walkers' heights from the walker "
-          "array: a chain of dependent loads into a 256 KiB tree and a 234 KiB array, ending "
-          "in a comparison whose outcome the processor cannot predict. The selection sort's "
-          "inner loop, by contrast, streams through the array at about 1 ns a comparison. "
-          "Keeping each node's winning height in the node beside its position (so a climb "
-          "reads one 8-byte sibling node per level and never the walker array), with the "
-          "choice of winner written as a compare and select rather than branches, removes "
-          "the indirection; it is a change to scene/walkers.cpp.")
-    if not growth_ok:
-        w("- **Growth.** The n log n fit is not the best of the three laws in this run; see "
-          "the growth tables above.")
-    if not startup_ok:
-        w("- **Start-up.** Wine's own start and its GLX set-up are common to both programs and "
-          "take most of the time. What the saver adds shows in the phase columns: before the "
-          "GL driver is ready, its settings file and display-mode switch; between context "
-          "and first present, showing and raising its window (the minimal program shows its "
-          "window before it makes its context), StartScene (six pictures opened, decoded and "
-          "uploaded) and a first frame in which llvmpipe compiles its shaders for textured, "
-          "blended triangles (see the native start-up figures). These are fixed costs of "
-          "tens of milliseconds against a reference of about 300 ms, so the ratio sits near "
-          "the target and moves with the machine's load, which slows the saver's "
-          "multi-threaded first frame more than the minimal program's clear.")
-    if ref1 / dec1 < 3 or ref_dec / dec < 3:
-        w("- **Picture decoding.** The file is read with one fread, but the conversion from "
-          "3-byte to 4-byte pixels runs one pixel at a time (about 2 ns a pixel here): the "
-          "compiler does not vectorise it, since it reads and writes the same buffer. It is "
-          "most of DecodeKeyedBmp's time, and other load on the machine slows it more than "
-          "the getc loop.")
-    if cpu_default / default_frame >= 0.01 or cpu_big >= empty:
-        w("- **CPU work against frames.** See the per-tick CPU work table.")
-    w("")
-    print("\n".join(out))
+def main():
+    a = arguments()
+    r = Run(Suite(a.suite), Suite(a.suite_single_thread), load(a.startup_warm),
+            load(a.startup_cold))
+    lines = heading(r, a) + machine_section(r, a)
+    for part in (targets_section, tick_section, sort_section, growth_section, frame_section,
+                 tick_against_frames, startup_section, native_start_table, runs_table,
+                 decode_section):
+        lines += part(r)
+    print("\n".join(lines).rstrip("\n"))
 
 
 if __name__ == "__main__":

@@ -6,24 +6,31 @@
 set(MIRVANE_PACKAGE_DIR ${CMAKE_SOURCE_DIR}/package/linux)
 
 install(TARGETS mirvane RUNTIME DESTINATION libexec/xscreensaver)
-# The Wayland program is run by command (swayidle), so it is on PATH; it reads the same
-# P/share/mirvane, one level above itself.
-install(TARGETS mirvane-wayland RUNTIME DESTINATION bin)
+if(TARGET mirvane-wayland)
+  # The Wayland program is run by command (swayidle), so it is on PATH; it reads the same
+  # P/share/mirvane, one level above itself. Its manual page is mirvane.6.
+  install(TARGETS mirvane-wayland RUNTIME DESTINATION bin)
+  install(FILES ${MIRVANE_PACKAGE_DIR}/mirvane-wayland.6 DESTINATION share/man/man6)
+endif()
 install(FILES ${CMAKE_BINARY_DIR}/Mirvane.ini ${PICTURE_OUTPUTS} DESTINATION share/mirvane)
 install(FILES ${MIRVANE_PACKAGE_DIR}/mirvane.xml DESTINATION share/xscreensaver/config)
 install(FILES ${MIRVANE_PACKAGE_DIR}/mirvane.6 DESTINATION share/man/man6)
-install(FILES ${MIRVANE_PACKAGE_DIR}/mirvane-wayland.6 DESTINATION share/man/man6)
 install(FILES ${MIRVANE_PACKAGE_DIR}/mirvane-add-to-xscreensaver.1 DESTINATION share/man/man1)
 install(PROGRAMS ${MIRVANE_PACKAGE_DIR}/mirvane-add-to-xscreensaver DESTINATION bin)
 install(FILES ${MIRVANE_PACKAGE_DIR}/copyright DESTINATION share/doc/mirvane)
 
-# The .desktop names the program by its full path, which is known only when installing:
-# the prefix given to `cmake --install`, or /usr in the package.
+# The .desktop names the program by its full path, under the prefix given to `cmake
+# --install` (or /usr in the package), which is known only then. It is made in a folder of
+# the build tree named for the destination and removed once installed, so installs into
+# two prefixes at once share no file.
 install(CODE "
+  string(MD5 destination \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
+  set(folder \"${CMAKE_CURRENT_BINARY_DIR}/desktop-\${destination}\")
   set(MIRVANE_PROGRAM \"\${CMAKE_INSTALL_PREFIX}/libexec/xscreensaver/mirvane\")
-  configure_file(\"${MIRVANE_PACKAGE_DIR}/mirvane.desktop.in\" \"${CMAKE_CURRENT_BINARY_DIR}/mirvane.desktop\" @ONLY)
+  configure_file(\"${MIRVANE_PACKAGE_DIR}/mirvane.desktop.in\" \"\${folder}/mirvane.desktop\" @ONLY)
+  file(INSTALL \"\${folder}/mirvane.desktop\" DESTINATION \"\${CMAKE_INSTALL_PREFIX}/share/applications/screensavers\")
+  file(REMOVE_RECURSE \"\${folder}\")
 ")
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/mirvane.desktop DESTINATION share/applications/screensavers)
 
 if(NOT MIRVANE_TESTS)
   # Hardening flags as Debian builds its packages; lintian looks for them.
@@ -31,16 +38,13 @@ if(NOT MIRVANE_TESTS)
     $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-D_FORTIFY_SOURCE=2>)
   target_link_options(mirvane PRIVATE -Wl,-z,relro -Wl,-z,now)
   set_target_properties(mirvane PROPERTIES POSITION_INDEPENDENT_CODE ON)
-  target_compile_options(mirvane-wayland PRIVATE -fstack-protector-strong
-    $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-D_FORTIFY_SOURCE=2>)
-  target_link_options(mirvane-wayland PRIVATE -Wl,-z,relro -Wl,-z,now)
-  set_target_properties(mirvane-wayland PROPERTIES POSITION_INDEPENDENT_CODE ON)
 
   set(CPACK_GENERATOR DEB)
   set(CPACK_PACKAGE_NAME mirvane)
   set(CPACK_PACKAGE_VENDOR "The Mirvane developers")
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
   set(CPACK_STRIP_FILES ON)
+  # mirvane_VERSION_ARCH.deb, ARCH being `dpkg --print-architecture`, as Debian names it.
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Mirvane maintainers <maintainers@users.noreply.c-seed-ad4b9e69.example>")
   set(CPACK_DEBIAN_PACKAGE_SECTION x11)
@@ -57,11 +61,17 @@ It runs as an xscreensaver GL hack, under MATE and Xfce screensaver, and as
 xsecurelock's saver, or on its own in a window or over the whole screen.
 The command mirvane-add-to-xscreensaver adds it to a user's xscreensaver
 list.")
-  string(APPEND CPACK_DEBIAN_PACKAGE_DESCRIPTION "
+  if(TARGET mirvane-wayland)
+    target_compile_options(mirvane-wayland PRIVATE -fstack-protector-strong
+      $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-D_FORTIFY_SOURCE=2>)
+    target_link_options(mirvane-wayland PRIVATE -Wl,-z,relro -Wl,-z,now)
+    set_target_properties(mirvane-wayland PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    string(APPEND CPACK_DEBIAN_PACKAGE_DESCRIPTION "
 
 On Wayland desktops, mirvane-wayland covers every output with the same scene
 and ends on input; swayidle runs it after a time without input.")
-  string(APPEND CPACK_DEBIAN_PACKAGE_SUGGESTS ", swayidle")
+    string(APPEND CPACK_DEBIAN_PACKAGE_SUGGESTS ", swayidle")
+  endif()
   set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
   # What Debian's own tools do to a package's files (see the script); `cmake --install`
   # leaves them as they are, the manual pages uncompressed.

@@ -1,5 +1,6 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xinerama.h>
 #include <X11/keysym.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -65,8 +66,35 @@ static void AskForFullscreen(Window window) {
                   reinterpret_cast<unsigned char*>(&fullscreen), 1);
 }
 
+struct ScreenArea {
+  int x, y, width, height;
+};
+
+// The monitor a full-screen window covers: the one holding the pointer, where the user is,
+// else the first. The whole screen when there is one monitor or no Xinerama to ask.
+static ScreenArea FullscreenArea(Display* d, int screen) {
+  ScreenArea area = {0, 0, DisplayWidth(d, screen), DisplayHeight(d, screen)};
+  int count = 0;
+  XineramaScreenInfo* monitors = XineramaIsActive(d) ? XineramaQueryScreens(d, &count) : nullptr;
+  if (monitors == nullptr) return area;
+  Window root, child;
+  int pointerX = 0, pointerY = 0, x, y;
+  unsigned int buttons;
+  XQueryPointer(d, RootWindow(d, screen), &root, &child, &pointerX, &pointerY, &x, &y, &buttons);
+  int chosen = 0;
+  for (int i = count - 1; i >= 0; --i) {
+    const XineramaScreenInfo& m = monitors[i];
+    if (pointerX >= m.x_org && pointerX < m.x_org + m.width && pointerY >= m.y_org && pointerY < m.y_org + m.height)
+      chosen = i;
+  }
+  if (count > 0) area = {monitors[chosen].x_org, monitors[chosen].y_org, monitors[chosen].width, monitors[chosen].height};
+  XFree(monitors);
+  return area;
+}
+
 // A window of our own: about 1280x720, titled "Mirvane", resizable; or, with `fullscreen`,
-// one over the whole screen, with or without a window manager.
+// one over the monitor holding the pointer (the whole screen when there is one), with or
+// without a window manager.
 static int MakeOwnWindow(int fullscreen, char* error, size_t errorSize) {
   Display* d = x11.display;
   int screen = DefaultScreen(d);
@@ -84,9 +112,10 @@ static int MakeOwnWindow(int fullscreen, char* error, size_t errorSize) {
   set.background_pixel = BlackPixel(d, screen);
   set.border_pixel = 0;
   set.event_mask = StructureNotifyMask | KeyPressMask;
-  int width = fullscreen ? DisplayWidth(d, screen) : kOwnWidth;
-  int height = fullscreen ? DisplayHeight(d, screen) : kOwnHeight;
-  Window window = XCreateWindow(d, root, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
+  ScreenArea area = fullscreen ? FullscreenArea(d, screen) : ScreenArea{0, 0, kOwnWidth, kOwnHeight};
+  int width = area.width;
+  int height = area.height;
+  Window window = XCreateWindow(d, root, area.x, area.y, static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
                                 visual->depth, InputOutput, visual->visual,
                                 CWColormap | CWBackPixel | CWBorderPixel | CWEventMask, &set);
   XFree(visual);
@@ -98,6 +127,15 @@ static int MakeOwnWindow(int fullscreen, char* error, size_t errorSize) {
   XSetWMProtocols(d, window, &deleteWindow, 1);
   x11.protocolsAtom = XInternAtom(d, "WM_PROTOCOLS", False);
   if (fullscreen) {
+    // Placed by us, so a window manager leaves it on that monitor as it makes it full screen.
+    XSizeHints hints;
+    memset(&hints, 0, sizeof hints);
+    hints.flags = USPosition | USSize;
+    hints.x = area.x;
+    hints.y = area.y;
+    hints.width = width;
+    hints.height = height;
+    XSetWMNormalHints(d, window, &hints);
     AskForFullscreen(window);
     x11.blankCursor = MakeBlankCursor(window);
     x11.hideCursor = 1;

@@ -5,7 +5,8 @@ find_program(MAKENSIS makensis)
 set(MIRVANE_INSTALLER ${CMAKE_BINARY_DIR}/Mirvane-${PROJECT_VERSION}-setup.exe)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/installer.nsi.in ${CMAKE_BINARY_DIR}/generated/installer.nsi @ONLY)
 if(MAKENSIS)
-  set(installer_command ${MAKENSIS} -V2 ${CMAKE_BINARY_DIR}/generated/installer.nsi)
+  # Warnings are errors here too, as they are for the compilers.
+  set(installer_command ${MAKENSIS} -V2 -WX ${CMAKE_BINARY_DIR}/generated/installer.nsi)
 else()
   set(installer_command ${CMAKE_COMMAND} -E echo "makensis not found: scripts/setup installs NSIS"
                         COMMAND ${CMAKE_COMMAND} -E false)

@@ -265,12 +265,6 @@ e2e_expect_mode() {
   e2e_check_eq "$1" "$(e2e_get mode) $(e2e_get screen)" "$2 $2"
 }
 
-# e2e_wait_window SECONDS: waits for the saver's window to be shown; probe output stays in
-# PROBE_OUT for the caller to look at.
-e2e_wait_window() {
-  e2e_probe window $(($1 * 1000))
-  [ "$(e2e_get window)" = present ] && [ "$(e2e_get window.visible)" = 1 ]
-}
 
 # --- screenshots ------------------------------------------------------------------------
 
@@ -338,6 +332,25 @@ e2e_wait_drawn() {
     sleep 0.05
   done
   return 1
+}
+
+# e2e_wait_started SECONDS [R G B]: waits, within SECONDS in all, until the saver's start-up
+# is done as a user sees it: its first frames on screen (as e2e_wait_drawn, of the colour
+# given) and its window shown and topmost, which it becomes only after it is first shown.
+# The window's facts, read once that holds or when the time is up, stay in PROBE_OUT for
+# the caller to judge. Fails, saying why in STARTED_MISSING, when no frame or no shown
+# window came.
+e2e_wait_started() {
+  local deadline=$((SECONDS + $1)) left
+  STARTED_MISSING=""
+  e2e_wait_drawn "$1" "${2:-}" || STARTED_MISSING="nothing drawn within $1 s"
+  left=$((deadline - SECONDS))
+  [ "$left" -ge 1 ] || left=1
+  e2e_probe window $((left * 1000))
+  if [ "$(e2e_get window)" != present ] || [ "$(e2e_get window.visible)" != 1 ]; then
+    STARTED_MISSING="${STARTED_MISSING:+$STARTED_MISSING; }no visible window of class Mirvane"
+  fi
+  [ -z "$STARTED_MISSING" ]
 }
 
 # Seconds since DRAWN_NS.

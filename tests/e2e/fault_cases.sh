@@ -55,19 +55,17 @@ reset_prefix() {
   e2e_hold_desktop
 }
 
-# A run that gets going: its window covers the mode, something is drawn (of the colour
-# given, or just lit), it still runs 1.5 s later, and the input given ends it with 1.
+# A run that gets going: something is drawn (of the colour given, or just lit), its window
+# covers the mode, it still runs 1.5 s later, and the input given ends it with 1.
 expect_run() {
   local label=$1 mode=$2 ending=$3 colour=$4
-  e2e_probe window 30000 mode
-  e2e_check_eq "$label: window" "$(e2e_get window) $(e2e_get window.visible)" "present 1"
-  e2e_check_eq "$label: window size" "$(e2e_get window.size)" "$mode"
-  e2e_check_eq "$label: mode while it runs" "$(e2e_get mode) $(e2e_get screen)" "$mode $mode"
   E2E_SCREEN_W=${mode%x*}
   E2E_SCREEN_H=${mode#*x}
   local want=""
   [ "$colour" != - ] && want=${colour//,/ }
-  e2e_wait_drawn 20 "$want" || e2e_fail "$label: nothing drawn within 20 s"
+  e2e_wait_started 40 "$want" || e2e_fail "$label: the saver did not start: $STARTED_MISSING"
+  e2e_check_eq "$label: window size" "$(e2e_get window.size)" "$mode"
+  e2e_expect_mode "$label: mode while it runs" "$mode"
   sleep 1.5
   e2e_check "$label: still running 1.5 s after the first frame" e2e_running "$SAVER_PID"
   e2e_expect_screen "$label" "$(e2e_shot "row$row")" "$want"

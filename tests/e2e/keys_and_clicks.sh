@@ -9,8 +9,7 @@ e2e_hold_desktop
 e2e_probe setcursor 400 300
 
 e2e_start "$E2E_WORK/saver" /s
-e2e_wait_window 30 || e2e_die "no visible window of class Mirvane"
-e2e_wait_drawn 20 || e2e_die "nothing drawn within 20 s"
+e2e_wait_started 40 || e2e_die "the saver did not start: $STARTED_MISSING"
 
 # label | xdotool arguments
 while IFS='|' read -r label input; do
@@ -36,8 +35,7 @@ e2e_expect_mode "display mode after the run" 1024x768
 # Wine's trace of its window calls shows which window took SC_CLOSE, that nothing destroyed
 # that window, and that its device context was released on the live window.
 WINEDEBUG=-all,trace+win e2e_start "$E2E_WORK/saver" /s
-e2e_wait_window 30 || e2e_die "no visible window of class Mirvane for Alt+F4"
-e2e_wait_drawn 20 || e2e_die "nothing drawn within 20 s before Alt+F4"
+e2e_wait_started 40 || e2e_die "the saver did not start for Alt+F4: $STARTED_MISSING"
 e2e_key alt+F4
 e2e_expect_exit "exit code after Alt+F4" "$SAVER_PID" 15 1
 e2e_expect_mode "display mode after Alt+F4" 1024x768

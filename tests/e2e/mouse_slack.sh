@@ -18,9 +18,8 @@ start_y=300
 while read -r ending survived; do
   e2e_probe setcursor $start_x $start_y
   e2e_start "$E2E_WORK/saver" /s
-  e2e_wait_window 30 || e2e_die "no visible window of class Mirvane"
   # Frames on screen: the scene has started and taken the cursor's position.
-  e2e_wait_drawn 20 || e2e_die "nothing drawn within 20 s"
+  e2e_wait_started 40 || e2e_die "the saver did not start: $STARTED_MISSING"
   e2e_probe cursor
   e2e_check_eq "cursor at the start" "$(e2e_get cursor)" "$start_x,$start_y"
   for offset in ${survived//;/ }; do

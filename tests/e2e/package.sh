@@ -33,9 +33,8 @@ done
 e2e_hold_desktop
 e2e_probe setcursor 400 300
 e2e_start "$install" /s
-e2e_wait_window 30 || e2e_die "no visible window of class Mirvane"
+e2e_wait_started 40 || e2e_fail "the saver did not start: $STARTED_MISSING"
 e2e_check_eq "window size" "$(e2e_get window.size)" 800x600
-e2e_wait_drawn 20 || e2e_fail "nothing drawn within 20 s"
 sleep 1.5
 e2e_check "still running 1.5 s after the first frame" e2e_running "$SAVER_PID"
 e2e_expect_screen "the unpacked saver's screen" "$(e2e_shot running)"

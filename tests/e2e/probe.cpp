@@ -4,7 +4,8 @@
 //
 // Usage: probe COMMAND [ARGS] [COMMAND [ARGS]]...   (commands run in order, in one process)
 //   mode                    the current display mode
-//   window [WAIT_MS]        the window of class "Mirvane", waiting up to WAIT_MS for it to show
+//   window [WAIT_MS]        the window of class "Mirvane", waiting up to WAIT_MS for it to be
+//                           shown as a started saver shows it: visible and topmost
 //   box WAIT_MS [ok]        the first message box to show within WAIT_MS; "ok" then dismisses it
 //   cursor                  the cursor position and whether it is shown
 //   setcursor X Y           puts the cursor at X, Y (screen pixels)
@@ -85,13 +86,17 @@ HWND WaitFor(DWORD waitMs, Find found) {
   }
 }
 
-HWND VisibleSaverWindow() {
+// The saver shows its window before it raises it above every other, so a look in between
+// sees a window that is not yet the one a user sees.
+HWND StartedSaverWindow() {
   HWND window = FindWindowA("Mirvane", nullptr);
-  return window != nullptr && IsWindowVisible(window) ? window : nullptr;
+  if (window == nullptr || !IsWindowVisible(window)) return nullptr;
+  DWORD exStyle = static_cast<DWORD>(GetWindowLongA(window, GWL_EXSTYLE));
+  return (exStyle & WS_EX_TOPMOST) ? window : nullptr;
 }
 
 void Window(DWORD waitMs) {
-  HWND window = WaitFor(waitMs, VisibleSaverWindow);
+  HWND window = WaitFor(waitMs, StartedSaverWindow);
   if (window == nullptr) window = FindWindowA("Mirvane", nullptr);
   if (window == nullptr) {
     Put("window", "none");

@@ -17,7 +17,7 @@ set(MIRVANE_E2E_CASES
   fault_cases        # odd settings files and pictures, Alt+F4: no crash, the right exit code
   package            # the ZIP's files, and the saver run from the unpacked folder
   float_trace        # the scene's floats computed alike by the Windows and the native build
-  installer          # silent install in a fresh prefix, the saver run as Windows runs it, uninstall
+  installer          # silent install in a fresh prefix, the saver run as Windows runs it, installs again, uninstall
 )
 
 foreach(case IN LISTS MIRVANE_E2E_CASES)
@@ -25,7 +25,7 @@ foreach(case IN LISTS MIRVANE_E2E_CASES)
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/${case}.sh)
   set_tests_properties(e2e.${case} PROPERTIES
     RESOURCE_LOCK wine
-    # Seconds: the slowest case runs about 40; a fresh prefix adds its set-up to the first.
+    # Seconds: the slowest cases run about 50; a fresh prefix adds its set-up to the first.
     TIMEOUT 240
     # Without the Windows build the case is not run, and CTest says which file is missing.
     REQUIRED_FILES "${MIRVANE_WIN32_DIR}/Mirvane.scr;${MIRVANE_WIN32_DIR}/tests/e2e/probe.exe"

@@ -8,8 +8,7 @@ e2e_hold_desktop
 
 e2e_start "$E2E_WORK/saver" /s
 first=$SAVER_PID
-e2e_wait_window 30 || e2e_die "no visible window of class Mirvane"
-e2e_wait_drawn 20 || e2e_die "nothing drawn within 20 s"
+e2e_wait_started 40 || e2e_die "the saver did not start: $STARTED_MISSING"
 
 for switch in /c /s; do
   e2e_start "$E2E_WORK/saver" $switch

@@ -1,6 +1,7 @@
 # Sourced by every case of the Linux program: runs the real mirvane in an X server of the
-# case's own (Xvfb with Mesa's GLX), in windows the case makes with test_window, and reads
-# back what it drew with read_window. The checks, the log and the plain pictures are those
+# case's own (Xvfb with Mesa's GLX, or Xorg where Xvfb falls short), with or without a window
+# manager, in windows the case makes with test_window, and reads back what it drew with
+# read_window. The checks, the log and the plain pictures are those
 # of the Windows program's cases (e2e_lib.sh); nothing here needs Wine.
 #
 #   MIRVANE_PROGRAM      the program under test (default build/linux/mirvane)
@@ -21,7 +22,7 @@ MIRVANE_LINUX_TOOLS=${MIRVANE_LINUX_TOOLS:-$MIRVANE_ROOT/build/native/tests/linu
 LT_X_LIMIT=${LT_X_LIMIT:-300}   # seconds an X server of a case may live
 
 LT_PIDS=()      # the programs this case started
-LT_WINDOW_PIDS=()  # its test windows
+LT_WINDOW_PIDS=()  # its test windows and window managers
 LT_X_PIDS=()    # the `timeout` wrappers of its X servers
 LT_ENV=()       # arguments to env(1) for the next lt_start, such as -u DISPLAY; reset by it
 LT_AS=()        # words put before env(1) by every lt_start, such as setpriv's to run as a user
@@ -89,14 +90,59 @@ lt_start_x() {
   timeout "$LT_X_LIMIT" Xvfb -displayfd 9 -screen 0 "${size}x24" -nolisten tcp -noreset "$@" \
     9>"$file" >>"$E2E_OUT/xvfb.log" 2>&1 &
   LT_X_PIDS+=("$!")
+  lt_wait_display "$file" "Xvfb $size $*" "$E2E_OUT/xvfb.log"
+}
+
+# lt_start_xorg CONF: Xorg with that configuration, for what Xvfb cannot be, such as several
+# monitors side by side (the dummy driver). Input devices and GPUs are for the configuration to
+# leave out; the console is shared, never switched, so Xorg runs beside the others as Xvfb
+# does. Sets LT_DISPLAY and DISPLAY as lt_start_x does. Only root may give Xorg a file.
+lt_start_xorg() {
+  local conf=$1 file conf_dir=$E2E_WORK/xorg.conf.d
+  [ "$(id -u)" -eq 0 ] || e2e_die "Xorg reads a configuration of the case's own only as root"
+  command -v Xorg >/dev/null 2>&1 || e2e_die "'Xorg' is missing (scripts/setup installs it)"
+  # A folder of its own, so nothing in the machine's xorg.conf.d joins in.
+  mkdir -p "$conf_dir"
+  echo "# nothing: only the case's configuration counts" >"$conf_dir/none.conf"
+  file=$E2E_WORK/display.${#LT_X_PIDS[@]}
+  timeout "$LT_X_LIMIT" Xorg -displayfd 9 -config "$conf" -configdir "$conf_dir" \
+    -logfile "$E2E_OUT/xorg.log" -nolisten tcp -noreset -novtswitch -sharevts -br \
+    9>"$file" >>"$E2E_OUT/xorg.out" 2>&1 &
+  LT_X_PIDS+=("$!")
+  lt_wait_display "$file" "Xorg $conf" "$E2E_OUT/xorg.log"
+}
+
+# lt_wait_display FILE WHAT LOG: waits for the display number the X server writes to FILE.
+lt_wait_display() {
   local deadline=$((SECONDS + 20))
-  until grep -q '^[0-9]' "$file" 2>/dev/null; do
-    [ "$SECONDS" -lt "$deadline" ] || e2e_die "Xvfb did not start (see $E2E_OUT/xvfb.log)"
+  until grep -q '^[0-9]' "$1" 2>/dev/null; do
+    [ "$SECONDS" -lt "$deadline" ] || e2e_die "$2 did not start (see $3)"
     sleep 0.05
   done
-  LT_DISPLAY=":$(head -n 1 "$file")"
+  LT_DISPLAY=":$(head -n 1 "$1")"
   export DISPLAY=$LT_DISPLAY
-  e2e_log "Xvfb $size $* on $LT_DISPLAY"
+  e2e_log "$2 on $LT_DISPLAY"
+}
+
+# lt_start_wm: openbox on the display, with Debian's configuration as a new user has it (a
+# HOME of its own); returns once it manages the screen. It ends with the case.
+lt_start_wm() {
+  local tool home=$E2E_WORK/wm-home
+  for tool in openbox wmctrl; do
+    command -v "$tool" >/dev/null 2>&1 || e2e_die "'$tool' is missing (scripts/setup installs it)"
+  done
+  mkdir -p "$home"
+  env HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache" \
+    openbox --sm-disable </dev/null >>"$E2E_OUT/openbox.log" 2>&1 &
+  LT_WINDOW_PIDS+=("$!")
+  local deadline=$((SECONDS + 20))
+  # wmctrl answers once the manager has claimed the screen.
+  until wmctrl -m >/dev/null 2>&1; do
+    [ "$SECONDS" -lt "$deadline" ] && lt_alive "${LT_WINDOW_PIDS[-1]}" ||
+      e2e_die "openbox did not start (see $E2E_OUT/openbox.log)"
+    sleep 0.05
+  done
+  e2e_log "openbox manages $DISPLAY"
 }
 
 # lt_tool NAME READY COMMAND...: starts a helper that takes commands a line at a time, from a
@@ -135,6 +181,16 @@ lt_window() {
 }
 
 # --- the program ------------------------------------------------------------------------
+
+# lt_wait_own_window SECONDS: waits for the program's own window, titled Mirvane; sets
+# OWN_WINDOW (its id, decimal).
+lt_wait_own_window() {
+  local deadline=$((SECONDS + $1))
+  until OWN_WINDOW=$(xdotool search --name '^Mirvane$' 2>/dev/null | head -n 1) && [ -n "$OWN_WINDOW" ]; do
+    [ "$SECONDS" -lt "$deadline" ] || e2e_die "no window titled Mirvane within $1 s"
+    sleep 0.05
+  done
+}
 
 # lt_start ARGS...: starts the program in the background with LT_ENV; sets PROGRAM_PID (the
 # program's own pid, for signals and /proc), PROGRAM_OUT and PROGRAM_ERR (its output files).
@@ -229,23 +285,6 @@ lt_signal_ends() {
   lt_expect_stderr "SIG$1: nothing on stderr" "$PROGRAM_ERR" ""
 }
 
-# lt_until MS COMMAND...: runs COMMAND until it succeeds, for MS milliseconds at most; sets
-# TOOK_MS to how long it took, empty when it never did.
-lt_until() {
-  local ms=$1 start
-  shift
-  start=$(date +%s%N)
-  TOOK_MS=""
-  while [ $(( ($(date +%s%N) - start) / 1000000 )) -lt "$ms" ]; do
-    if "$@"; then
-      TOOK_MS=$(( ($(date +%s%N) - start) / 1000000 ))
-      return 0
-    fi
-    sleep 0.02
-  done
-  return 1
-}
-
 # lt_cpu_ms PID: the CPU time (user and system) the process has used so far, in milliseconds.
 lt_cpu_ms() {
   local stat fields
@@ -293,37 +332,69 @@ lt_box() {
 # lt_size WINDOW: "W H".
 lt_size() { "$MIRVANE_LINUX_TOOLS/read_window" "$1" size 2>>"$E2E_OUT/read.log"; }
 
-# lt_wait_colour WINDOW SECONDS "R G B" X Y W H: polls until that one region shows the colour
-# (within 24 a channel); sets DRAWN_NS to when the frame that did was read.
+# lt_wait_colour WINDOW SECONDS "R G B" X Y W H ["R G B" X Y W H...]: polls until each
+# region shows its colour (within 24 a channel), all in one frame; sets DRAWN_NS to when the
+# frame that did was read.
 lt_wait_colour() {
-  local window=$1 seconds=$2 want=$3 colour
-  shift 3
+  local window=$1 seconds=$2 wants=() regions=() colours=() i shown
+  shift 2
+  while [ $# -ge 5 ]; do
+    wants+=("$1")
+    regions+=("$2" "$3" "$4" "$5")
+    shift 5
+  done
   local deadline=$((SECONDS + seconds))
   while [ "$SECONDS" -lt "$deadline" ]; do
     DRAWN_NS=$(date +%s%N)
-    colour=$(lt_mean "$window" "$@")
-    if [ -n "$colour" ] && e2e_near "$colour" "$want" 24; then
-      e2e_log "$window shows $want at $* (after $(e2e_now_since "$E2E_START_NS") s)"
+    mapfile -t colours < <(lt_mean "$window" "${regions[@]}")
+    shown=1
+    for i in "${!wants[@]}"; do
+      e2e_near "${colours[i]:-}" "${wants[i]}" 24 || { shown=0; break; }
+    done
+    if [ "$shown" -eq 1 ]; then
+      e2e_log "$window shows ${wants[*]} at ${regions[*]} (after $(e2e_now_since "$E2E_START_NS") s)"
       return 0
     fi
     sleep 0.05
   done
-  e2e_log "$window never showed $want at $* (last $colour)"
+  e2e_log "$window never showed ${wants[*]} at ${regions[*]} (last ${colours[*]})"
   return 1
 }
 
-# lt_overlay_box W H: the box "W H X Y" a plain overlay covers in a W x H frame once it has
-# faded in: the middle 0.632 of the height (its half-size 1.2 seen at depth 1.9) and, with
-# its ripple of 0.15 to either side, the middle 0.711 of the width, whatever the frame's shape.
+# lt_overlay_box W H: the box "W H X Y" of the overlay over a window of that size, for a plain
+# backdrop and overlay in their first seconds. The overlay covers the middle 0.632 of the
+# window's height (its half-size 1.2 seen at depth 1.9) and, with its ripple of 0.15 to
+# either side, the middle 0.711 of its width: the scene's square view stretched over it.
 lt_overlay_box() {
   awk -v W="$1" -v H="$2" 'BEGIN { w = W * 1.35 / 1.9; h = H * 1.2 / 1.9;
     printf "%d %d %d %d\n", w + 0.5, h + 0.5, (W - w) / 2 + 0.5, (H - h) / 2 + 0.5 }'
 }
 
-# lt_box_near BOX BOX: two boxes within 4 pixels of each other on every number.
+# lt_box_near BOX BOX: two boxes "W H X Y" within 4 pixels on each number.
 lt_box_near() {
   awk -v a="$1" -v b="$2" 'BEGIN { split(a, x, " "); split(b, y, " ");
     for (i = 1; i <= 4; i++) { d = x[i] - y[i]; if (d < 0) d = -d; if (d > 4 || x[i] == "") exit 1 } }'
+}
+
+# lt_wait_fill WINDOW W H MILLISECONDS: polls until the window's frame fills W by H, with a
+# pure blue backdrop (each corner) under a pure red overlay at its place for that size
+# (lt_overlay_box). FILLED_MS: how long that took, empty when it never did.
+lt_wait_fill() {
+  local window=$1 w=$2 h=$3 corners box want start
+  want=$(lt_overlay_box "$w" "$h")
+  start=$(date +%s%N)
+  FILLED_MS=""
+  while [ $(( ($(date +%s%N) - start) / 1000000 )) -lt "$4" ]; do
+    read -ra corners <<<"$(lt_mean "$window" 0 0 8 8  $((w - 8)) 0 8 8  0 $((h - 8)) 8 8  $((w - 8)) $((h - 8)) 8 8 | tr '\n' ' ')"
+    box=$(lt_box "$window" 0000ff)
+    if [ "${corners[*]}" = "0 0 255 0 0 255 0 0 255 0 0 255" ] && lt_box_near "$box" "$want"; then
+      FILLED_MS=$(( ($(date +%s%N) - start) / 1000000 ))
+      break
+    fi
+    sleep 0.02
+  done
+  e2e_log "at ${w}x${h}: corners ${corners[*]}, overlay box $box, want $want"
+  test -n "$FILLED_MS"
 }
 
 # lt_fade WINDOW X Y W H: the overlay's opacity over a plain blue backdrop with a plain red

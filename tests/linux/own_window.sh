@@ -11,11 +11,8 @@ xdotool mousemove 640 360
 
 for key in q Q Escape; do
   if [ "$key" = q ]; then lt_start -data-dir "$E2E_WORK/data"; else lt_start -window -data-dir "$E2E_WORK/data"; fi
-  deadline=$((SECONDS + 20))
-  until window=$(xdotool search --name '^Mirvane$' 2>/dev/null | head -n 1) && [ -n "$window" ]; do
-    [ "$SECONDS" -lt "$deadline" ] || e2e_die "no window titled Mirvane within 20 s"
-    sleep 0.05
-  done
+  lt_wait_own_window 20
+  window=$OWN_WINDOW
   lt_wait_colour "$window" 20 "0 0 255" 600 340 40 40 || e2e_die "no frame within 20 s"
   if [ "$key" = q ]; then
     e2e_check_eq "window size" "$(lt_size "$window")" "1280 720"

@@ -2,7 +2,7 @@
 # A handed-over window that is resized under the program (a monitor that changes): within a
 # second the frame fills the new size, and the scene's square view is stretched over it
 # whatever its shape, as the Windows program stretches it over the screen.
-# Backdrop pure blue, overlay pure red, no walkers (lt_overlay_box).
+# Backdrop pure blue, overlay pure red, no walkers (see lt_overlay_box).
 source "$(dirname "$0")/linux_lib.sh"
 lt_begin resize
 lt_start_x 640x480
@@ -18,19 +18,12 @@ e2e_check "overlay box $box at 320x240, want $(lt_overlay_box 320 240)" lt_box_n
 
 # Larger, smaller, and another shape. A frame of the old size would leave the window's new
 # part black, or the overlay off its middle.
-# Whether the window shows the whole frame at its new size W x H; sets corners and box.
-filled() {
-  read -ra corners <<<"$(lt_mean "$WINDOW" 0 0 8 8  $((w - 8)) 0 8 8  0 $((h - 8)) 8 8  $((w - 8)) $((h - 8)) 8 8 | tr '\n' ' ')"
-  box=$(lt_box "$WINDOW" 0000ff)
-  [ "${corners[*]}" = "0 0 255 0 0 255 0 0 255 0 0 255" ] && lt_box_near "$box" "$want"
-}
 for size in "480 360" "200 150" "600 200"; do
   read -r w h <<<"$size"
-  want=$(lt_overlay_box "$w" "$h")
   echo "resize $w $h" >&"$WINDOW_IN"
-  lt_until 1000 filled
-  e2e_log "at ${w}x${h}: corners ${corners[*]}, overlay box $box"
-  e2e_check "${w}x${h} filled, overlay box $want, within a second (took ${TOOK_MS:-more} ms)" test -n "$TOOK_MS"
+  lt_wait_fill "$WINDOW" "$w" "$h" 1000
+  e2e_check "${w}x${h} filled, overlay box $(lt_overlay_box "$w" "$h"), within a second (took ${FILLED_MS:-more} ms)" \
+    test -n "$FILLED_MS"
 done
 
 e2e_check "still running after the resizes" lt_alive "$PROGRAM_PID"

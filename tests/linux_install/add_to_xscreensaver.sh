@@ -5,6 +5,8 @@
 # changing nothing. Where the user has no list of their own (no file, or a file without
 # programs:), the list written is xscreensaver's default one, read here from its
 # app-defaults file, with Mirvane at its end, after the file's own lines.
+# settings_saved.in is a file as xscreensaver-settings 6.06 saved it (under Xvfb, after one
+# change): its list ends with an empty continuation line, which stays the list's end.
 source "$(dirname "$0")/install_lib.sh"
 li_begin add_to_xscreensaver
 files=$(cd "$(dirname "$0")/xscreensaver_files" && pwd)
@@ -18,33 +20,12 @@ add=$E2E_WORK/prefix/bin/mirvane-add-to-xscreensaver
 program=$E2E_WORK/prefix/libexec/xscreensaver/mirvane
 mirvane_entry="GL: \"Mirvane\" $program --root"
 
-# entries FILE KEY: the entries of the resource KEY (programs, or *programs in an
-# app-defaults file) one a line, blanks squeezed, as xscreensaver reads them; with no KEY,
-# the names of the file's resources.
-entries() {
-  python3 - "$1" "${2:-}" <<'PY'
-import re, sys
-text = open(sys.argv[1]).read().replace("\\\n", "")
-for line in text.split("\n"):
-    m = re.match(r"\s*([^\s:#!][^:]*?)\s*:(.*)", line)
-    if not m:
-        continue
-    if not sys.argv[2]:
-        print(m.group(1))
-    elif m.group(1) == sys.argv[2]:
-        for entry in m.group(2).split("\\n"):
-            entry = " ".join(entry.split())
-            if entry:
-                print(entry)
-        break
-PY
-}
 defaults=""
 for f in /etc/X11/app-defaults/XScreenSaver /usr/share/X11/app-defaults/XScreenSaver; do
   [ -r "$f" ] && { defaults=$f; break; }
 done
 [ -n "$defaults" ] || e2e_die "no xscreensaver app-defaults file (scripts/setup installs xscreensaver)"
-system=$(entries "$defaults" '*programs')
+system=$(li_entries "$defaults" '*programs')
 e2e_log "xscreensaver's default list: $(wc -l <<<"$system") entries"
 
 # run_twice CASE: HOME holds the case's file (none for "absent"); runs the command twice;
@@ -74,15 +55,15 @@ done
 # The list xscreensaver would use, with Mirvane added at its end.
 want_entries=$(printf '%s\n%s\n' "$system" "$mirvane_entry")
 run_twice absent
-e2e_check_eq "absent: the list's entries" "$(entries "$RESULT" programs)" "$want_entries"
+e2e_check_eq "absent: the list's entries" "$(li_entries "$RESULT" programs)" "$want_entries"
 e2e_check_eq "absent: the file's mode" "$(stat -c %a "$RESULT")" 644
-e2e_check_eq "absent: its settings" "$(entries "$RESULT")" programs
+e2e_check_eq "absent: its settings" "$(li_entries "$RESULT")" programs
 
 run_twice no_list
 e2e_check "no_list: the file's own lines come first, unchanged" \
   test "$(head -c "$(stat -c %s "$files/no_list.in")" "$RESULT")" = "$(cat "$files/no_list.in")"
-e2e_check_eq "no_list: the list's entries" "$(entries "$RESULT" programs)" "$want_entries"
-e2e_check_eq "no_list: its settings" "$(entries "$RESULT" | tr '\n' ' ')" "mode selected programs "
+e2e_check_eq "no_list: the list's entries" "$(li_entries "$RESULT" programs)" "$want_entries"
+e2e_check_eq "no_list: its settings" "$(li_entries "$RESULT" | tr '\n' ' ')" "mode selected programs "
 
 # A ~/.xscreensaver that links into a dotfiles folder stays a link; the file it names
 # changes, and keeps its mode.
@@ -104,5 +85,5 @@ cp prefix/bin/mirvane-add-to-xscreensaver "spaced prefix/bin/"
 ln -s "$MIRVANE_PROGRAM" "spaced prefix/libexec/xscreensaver/mirvane"
 printf 'programs:\n' >home-spaced/.xscreensaver
 HOME=$E2E_WORK/home-spaced "$E2E_WORK/spaced prefix/bin/mirvane-add-to-xscreensaver" >"$E2E_OUT/spaced.log" 2>&1
-e2e_check_eq "spaced: the list's entries" "$(entries home-spaced/.xscreensaver programs)" \
+e2e_check_eq "spaced: the list's entries" "$(li_entries home-spaced/.xscreensaver programs)" \
   "GL: \"Mirvane\" '$E2E_WORK/spaced prefix/libexec/xscreensaver/mirvane' --root"

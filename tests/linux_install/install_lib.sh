@@ -10,7 +10,7 @@
 source "$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/../linux/linux_lib.sh"
 MIRVANE_LINUX_DIR=${MIRVANE_LINUX_DIR:-$MIRVANE_ROOT/build/linux}
 MIRVANE_PROGRAM=$MIRVANE_LINUX_DIR/mirvane
-MIRVANE_DEB=$MIRVANE_LINUX_DIR/mirvane_1.0.0_amd64.deb
+MIRVANE_DEB=${MIRVANE_DEB:-$MIRVANE_LINUX_DIR/mirvane_1.0.0_$(dpkg --print-architecture).deb}
 LI_PIDS=()
 
 li_begin() {
@@ -43,8 +43,130 @@ li_end() {
   exit 0
 }
 
+# li_own_mounts: the rest of the case runs in a mount namespace of its own (the script again,
+# under unshare), so what it mounts is seen by it alone and goes with it.
+li_own_mounts() {
+  [ -n "${LI_OWN_MOUNTS:-}" ] && return 0
+  unshare --mount true 2>/dev/null || e2e_die "cannot make a mount namespace (unshare --mount); run as root"
+  exec env LI_OWN_MOUNTS=1 unshare --mount --propagation private -- bash "$0"
+}
+
 # li_record PID: a process li_end ends if it is still there.
 li_record() { LI_PIDS+=("$1"); }
+
+# li_plain_package: the Debian package unpacked into root/, as it installs under /usr, but
+# with plain pictures, so the screen's colour is exact (LI_BACKDROP); readable by all, since
+# the daemons run it as nobody.
+li_plain_package() {
+  [ "$MIRVANE_DEB" -nt "$MIRVANE_PROGRAM" ] ||
+    e2e_die "$MIRVANE_DEB is missing or older than $MIRVANE_PROGRAM; run scripts/build linux"
+  dpkg-deb -x "$MIRVANE_DEB" root || e2e_die "cannot unpack $MIRVANE_DEB"
+  rm root/usr/share/mirvane/*
+  lt_plain_data root/usr/share/mirvane 30a050 000000 ffffff
+  LI_BACKDROP="48 160 80"
+  chmod -R a+rX root
+}
+
+# li_as_nobody [NAME=VALUE...] COMMAND...: COMMAND as the user nobody (the daemons start no
+# hack as root), with HOME the case's home/ (which nobody has to own) and nothing else in
+# its environment but PATH, DISPLAY and the NAME=VALUE given.
+li_as_nobody() {
+  setpriv --reuid=nobody --regid=nogroup --clear-groups \
+    env -i PATH="$PATH" HOME="$E2E_WORK/home" DISPLAY="$DISPLAY" "$@"
+}
+
+# li_descendants PID: the processes below PID, "PID NAME" a line, from /proc ("PID (NAME)
+# STATE PPID ..."; NAME cut to 15 characters there); zombies too.
+li_descendants() {
+  local parents=" $1 " pid ppid comm more=1
+  while [ "$more" -eq 1 ]; do
+    more=0
+    while read -r pid ppid comm; do
+      if [[ "$parents" == *" $ppid "* && "$parents" != *" $pid "* ]]; then
+        parents+="$pid "
+        more=1
+        echo "$pid $comm"
+      fi
+    done < <(cat /proc/[0-9]*/stat 2>/dev/null | sed -nE 's/^([0-9]+) \((.*)\) . ([0-9]+) .*/\1 \3 \2/p')
+  done
+}
+
+# li_wait_below PID NAME SECONDS: waits for a process named NAME below PID; sets FOUND to
+# its id and records it.
+li_wait_below() {
+  local deadline=$(($(date +%s%N) + $3 * 1000000000))
+  FOUND=""
+  while [ -z "$FOUND" ] && [ "$(date +%s%N)" -lt "$deadline" ]; do
+    FOUND=$(li_descendants "$1" | awk -v name="$2" '$2 == name { print $1; exit }')
+    [ -n "$FOUND" ] || sleep 0.05
+  done
+  [ -n "$FOUND" ] || return 1
+  li_record "$FOUND"
+}
+
+# li_wait_hack PID SECONDS: waits for the program below PID; sets HACK to its id.
+li_wait_hack() {
+  HACK=""
+  li_wait_below "$1" mirvane "$2" || return 1
+  HACK=$FOUND
+  e2e_log "mirvane is pid $HACK: $(tr '\0' ' ' <"/proc/$HACK/cmdline")"
+}
+
+# li_hack_window PID: the XSCREENSAVER_WINDOW in the process's environment.
+li_hack_window() { tr '\0' '\n' <"/proc/$1/environ" | sed -n 's/^XSCREENSAVER_WINDOW=//p'; }
+
+# li_expect_scene WHEN START: Mirvane's plain backdrop covers the whole screen within 5 s of
+# START (a `date +%s%N` reading), and the hack (HACK) is still running then.
+li_expect_scene() {
+  if li_wait_screen 5 "$LI_BACKDROP"; then
+    e2e_pass "Mirvane's backdrop covers the screen $(e2e_now_since "$2") s $1"
+  else
+    e2e_fail "Mirvane's backdrop ($LI_BACKDROP) is not on the whole screen within 5 s $1; see $E2E_OUT/drawn.png"
+  fi
+  e2e_check "mirvane still running $1" lt_alive "$HACK"
+}
+
+# li_expect_gone WHAT SECONDS PID...: every one of the processes has ended (or is a zombie)
+# within SECONDS.
+li_expect_gone() {
+  local what=$1 start pid left
+  start=$(date +%s%N)
+  local deadline=$((start + $2 * 1000000000))
+  shift 2
+  while :; do
+    left=""
+    for pid in "$@"; do lt_alive "$pid" && left+=" $pid"; done
+    [ -z "$left" ] || [ "$(date +%s%N)" -ge "$deadline" ] && break
+    sleep 0.02
+  done
+  if [ -z "$left" ]; then
+    e2e_pass "$what: gone in $(e2e_now_since "$start") s"
+  else
+    e2e_fail "$what: still running after $(e2e_now_since "$start") s:$left"
+  fi
+}
+
+# li_entries FILE [KEY]: the entries of the resource KEY (programs, or *programs in an
+# app-defaults file) one a line, blanks squeezed, as xscreensaver reads and numbers them;
+# with no KEY, the names of the file's resources.
+li_entries() {
+  python3 - "$1" "${2:-}" <<'PY'
+import re, sys
+text = open(sys.argv[1]).read().replace("\\\n", "")
+for line in text.split("\n"):
+    m = re.match(r"\s*([^\s:#!][^:]*?)\s*:(.*)", line)
+    if not m:
+        continue
+    if not sys.argv[2]:
+        print(m.group(1))
+    elif m.group(1) == sys.argv[2]:
+        for entry in m.group(2).split("\\n"):
+            entry = " ".join(entry.split())
+            if entry:
+                print(entry)
+        break
+PY
+}
 
 # li_wait_screen SECONDS "R G B": polls screenshots until the nine regions of the screen
 # area (E2E_SCREEN_W by E2E_SCREEN_H at 0,0) are all that colour; sets DRAWN_SHOT. The

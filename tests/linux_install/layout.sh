@@ -2,7 +2,7 @@
 # `cmake --install build/linux --prefix P` lays out exactly the files of layout.txt under P,
 # with those modes even under a umask of 077 (the folders follow the umask, as CMake makes
 # them); each is the build's or the source's own; and the .desktop runs the program at P
-# with --root.
+# with --root, also when another install into another prefix runs at the same time.
 source "$(dirname "$0")/install_lib.sh"
 li_begin layout
 here=$(cd "$(dirname "$0")" && pwd)
@@ -33,3 +33,20 @@ desktop=$prefix/share/applications/screensavers/mirvane.desktop
 e2e_check_eq "the .desktop's Exec" "$(sed -n 's/^Exec=//p' "$desktop")" "$prefix/libexec/xscreensaver/mirvane --root"
 e2e_check_eq "the .desktop's TryExec" "$(sed -n 's/^TryExec=//p' "$desktop")" "$prefix/libexec/xscreensaver/mirvane"
 e2e_check_eq "the .desktop's Categories" "$(sed -n 's/^Categories=//p' "$desktop")" "Screensaver;"
+
+# Installs into two prefixes at once, twenty times over: each has its own .desktop, naming
+# its own prefix.
+wrong=""
+for round in $(seq 1 20); do
+  cmake --install "$MIRVANE_LINUX_DIR" --prefix "$E2E_WORK/at-once/$round-a" >>"$E2E_OUT/at-once.log" 2>&1 &
+  first=$!
+  cmake --install "$MIRVANE_LINUX_DIR" --prefix "$E2E_WORK/at-once/$round-b" >>"$E2E_OUT/at-once.log" 2>&1 &
+  second=$!
+  wait "$first" || wrong+=" $round-a (failed)"
+  wait "$second" || wrong+=" $round-b (failed)"
+done
+for at in "$E2E_WORK"/at-once/*; do
+  exec_line=$(sed -n 's/^Exec=//p' "$at/share/applications/screensavers/mirvane.desktop" 2>/dev/null)
+  [ "$exec_line" = "$at/libexec/xscreensaver/mirvane --root" ] || wrong+=" ${at##*/} ($exec_line)"
+done
+e2e_check_eq "installs into two prefixes at once whose .desktop is missing or names another" "$wrong" ""

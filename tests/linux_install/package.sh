@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# The Debian package, build/linux/mirvane_1.0.0_amd64.deb: lintian finds no error and no
-# warning in it; its control fields name a section, a maintainer and the shared libraries
-# it needs; it holds exactly the install layout (layout.txt) under /usr, owned by root, with
-# the manual pages and the changelog compressed; and unpacked into a temporary root, its
-# X11 program run with no --data-dir finds that root's pictures and shows them (the Wayland
-# program's case `packaged` does the same for mirvane-wayland).
+# The Debian package, build/linux/mirvane_1.0.0_ARCH.deb (ARCH as dpkg names this
+# machine's): lintian finds no error and no warning in it; its control fields name a
+# section, a maintainer and the shared libraries it needs; it holds exactly the install
+# layout (layout.txt) under /usr, owned by root, with the manual pages and the changelog
+# compressed; and unpacked into a temporary root, its X11 program run with no --data-dir
+# finds that root's pictures and shows them (the Wayland program's case `packaged` does the
+# same for mirvane-wayland).
 source "$(dirname "$0")/install_lib.sh"
 li_begin package
 [ "$MIRVANE_DEB" -nt "$MIRVANE_PROGRAM" ] ||
@@ -20,7 +21,8 @@ e2e_check_eq "Architecture" "$(field Architecture)" "$(dpkg --print-architecture
 e2e_check_eq "Section" "$(field Section)" x11
 e2e_check "a Maintainer with an address" grep -qE '^.+ <[^ ]+@[^ ]+>$' <<<"$(field Maintainer)"
 depends=$(field Depends)
-for library in libc6 libx11-6 libglx0 libopengl0 libegl1 libwayland-client0 libwayland-egl1 libxkbcommon0; do
+for library in libc6 libx11-6 libxinerama1 libglx0 libopengl0 libegl1 libwayland-client0 libwayland-egl1 \
+  libxkbcommon0; do
   e2e_check "Depends names $library ($depends)" grep -qE "(^|, )$library( |,|$)" <<<"$depends"
 done
 
@@ -50,11 +52,12 @@ mkdir elsewhere
 saver=$!
 li_record "$saver"
 started=$(date +%s%N)
-# Its first frames: the backdrop over the whole window, before the overlay has faded far in.
+# Its first frames: the backdrop over the whole window, before the overlay has faded far in,
+# awaited rather than judged from the first screenshot that shows anything.
 while [ $(($(date +%s%N) - started)) -lt 10000000000 ] && lt_alive "$saver"; do
   shot=$(e2e_shot drawn)
   colour=$(e2e_colour "$shot" 400 300 0 0)
-  e2e_not_black "$colour" && break
+  e2e_near "$colour" "$backdrop" 24 && break
   sleep 0.1
 done
 e2e_log "the window's mean colour $(e2e_now_since "$started") s after the start: $colour"

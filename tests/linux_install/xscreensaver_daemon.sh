@@ -23,15 +23,7 @@
 # is then the child of no one we know, so it counts as gone once it is a zombie.
 source "$(dirname "$0")/install_lib.sh"
 li_begin xscreensaver_daemon
-[ "$MIRVANE_DEB" -nt "$MIRVANE_PROGRAM" ] ||
-  e2e_die "$MIRVANE_DEB is missing or older than $MIRVANE_PROGRAM; run scripts/build linux"
-
-# The package as installed, except its pictures: plain ones, so the screen's colour is exact.
-dpkg-deb -x "$MIRVANE_DEB" root || e2e_die "cannot unpack $MIRVANE_DEB"
-rm root/usr/share/mirvane/*
-lt_plain_data root/usr/share/mirvane 30a050 000000 ffffff
-backdrop="48 160 80"
-chmod -R a+rX root
+li_plain_package
 
 mkdir home
 cat >home/.xscreensaver <<'SETTINGS'
@@ -45,69 +37,31 @@ timeout:	0:30:00
 programs:
 SETTINGS
 chown -R nobody:nogroup home
-as_nobody() {
-  setpriv --reuid=nobody --regid=nogroup --clear-groups env -i PATH="$PATH" HOME="$E2E_WORK/home" DISPLAY="$DISPLAY" "$@"
-}
 
 lt_start_x 640x480
 E2E_SCREEN_W=640 E2E_SCREEN_H=480
-as_nobody root/usr/bin/mirvane-add-to-xscreensaver >"$E2E_OUT/add.log" 2>&1 ||
+li_as_nobody root/usr/bin/mirvane-add-to-xscreensaver >"$E2E_OUT/add.log" 2>&1 ||
   e2e_fail "mirvane-add-to-xscreensaver failed; see $E2E_OUT/add.log"
 entries=$(sed -n '/^programs:/,$p' home/.xscreensaver | grep -c 'mirvane')
 e2e_check_eq "Mirvane's lines in the programs: list" "$entries" 1
 cp home/.xscreensaver "$E2E_OUT/xscreensaver-settings.out"
 
-as_nobody xscreensaver -no-splash -verbose >"$E2E_OUT/xscreensaver.log" 2>&1 &
-daemon=$!
-li_record "$daemon"
+li_as_nobody xscreensaver -no-splash -verbose >"$E2E_OUT/xscreensaver.log" 2>&1 &
+li_record "$!"
+li_wait_below "$!" xscreensaver 5 || e2e_die "xscreensaver did not start; see $E2E_OUT/xscreensaver.log"
+daemon=$FOUND
 for _ in $(seq 1 100); do
-  as_nobody xscreensaver-command -version >/dev/null 2>&1 && break
+  li_as_nobody xscreensaver-command -version >/dev/null 2>&1 && break
   sleep 0.1
 done
-as_nobody xscreensaver-command -version >/dev/null 2>&1 || e2e_die "xscreensaver does not answer; see $E2E_OUT/xscreensaver.log"
-
-# The hack's id: a descendant of the daemon (through xscreensaver-gfx) named mirvane, from
-# /proc ("PID (NAME) STATE PPID ...").
-hack_pid() {
-  local parents=" $daemon " pid ppid comm more=1
-  while [ "$more" -eq 1 ]; do
-    more=0
-    while read -r pid comm ppid; do
-      if [[ "$parents" == *" $ppid "* && "$parents" != *" $pid "* ]]; then
-        parents+="$pid "
-        more=1
-        [ "$comm" = "(mirvane)" ] && { echo "$pid"; return 0; }
-      fi
-    done < <(cat /proc/[0-9]*/stat 2>/dev/null | awk '{ print $1, $2, $4 }')
-  done
-  return 1
-}
+li_as_nobody xscreensaver-command -version >/dev/null 2>&1 || e2e_die "xscreensaver does not answer; see $E2E_OUT/xscreensaver.log"
 
 activated=$(date +%s%N)
-as_nobody xscreensaver-command -activate >>"$E2E_OUT/xscreensaver.log" 2>&1 || e2e_fail "xscreensaver-command -activate failed"
-hack=""
-for _ in $(seq 1 50); do
-  hack=$(hack_pid) && break
-  sleep 0.1
-done
-[ -n "$hack" ] || e2e_die "the daemon started no mirvane; see $E2E_OUT/xscreensaver.log"
-li_record "$hack"
-e2e_log "mirvane is pid $hack: $(tr '\0' ' ' <"/proc/$hack/cmdline")"
-e2e_check_eq "its XSCREENSAVER_WINDOW is set" \
-  "$(tr '\0' '\n' <"/proc/$hack/environ" | grep -c '^XSCREENSAVER_WINDOW=0x')" 1
-if li_wait_screen 5 "$backdrop"; then
-  e2e_pass "Mirvane's backdrop covers the screen $(e2e_now_since "$activated") s after -activate"
-else
-  e2e_fail "Mirvane's backdrop ($backdrop) is not on the whole screen within 5 s; see $E2E_OUT/drawn.png"
-fi
-e2e_check "mirvane still running" lt_alive "$hack"
+li_as_nobody xscreensaver-command -activate >>"$E2E_OUT/xscreensaver.log" 2>&1 || e2e_fail "xscreensaver-command -activate failed"
+li_wait_hack "$daemon" 5 || e2e_die "the daemon started no mirvane; see $E2E_OUT/xscreensaver.log"
+e2e_check "its XSCREENSAVER_WINDOW, in hex ($(li_hack_window "$HACK"))" grep -qE '^0x[0-9a-fA-F]+$' <<<"$(li_hack_window "$HACK")"
+li_expect_scene "after -activate" "$activated"
 
-deactivated=$(date +%s%N)
-as_nobody xscreensaver-command -deactivate >>"$E2E_OUT/xscreensaver.log" 2>&1 || e2e_fail "xscreensaver-command -deactivate failed"
-while lt_alive "$hack" && [ $(($(date +%s%N) - deactivated)) -lt 2000000000 ]; do sleep 0.05; done
-if lt_alive "$hack"; then
-  e2e_fail "mirvane (pid $hack) still running 2 s after -deactivate"
-else
-  e2e_pass "mirvane gone $(e2e_now_since "$deactivated") s after -deactivate"
-fi
-e2e_check_eq "mirvane processes left under the daemon" "$(hack_pid)" ""
+li_as_nobody xscreensaver-command -deactivate >>"$E2E_OUT/xscreensaver.log" 2>&1 || e2e_fail "xscreensaver-command -deactivate failed"
+li_expect_gone "mirvane after -deactivate" 2 "$HACK"
+e2e_check_eq "mirvane processes left under the daemon" "$(li_descendants "$daemon" | awk '$2 == "mirvane"')" ""

@@ -3,7 +3,7 @@
 # without pictures and with no -data-dir, finds that root's pictures one level above itself
 # (usr/bin -> usr/share/mirvane) and shows them over the output.
 source "$(dirname "$0")/wl_lib.sh"
-deb=$MIRVANE_LINUX_DIR/mirvane_1.0.0_amd64.deb
+deb=$MIRVANE_LINUX_DIR/mirvane_1.0.0_$(dpkg --print-architecture).deb
 wl_begin packaged sway dpkg-deb
 [ "$deb" -nt "$MIRVANE_PROGRAM" ] || e2e_die "$deb is missing or older than $MIRVANE_PROGRAM; run scripts/build linux"
 dpkg-deb -x "$deb" root || e2e_die "cannot unpack $deb"

@@ -17,7 +17,7 @@ follows() {
     w=${size%x*} h=${size#*x}
     want=$(lt_overlay_box "$w" "$h")
     wl_swaymsg output HEADLESS-1 mode "$size"
-    lt_until 3000 filled
+    wl_until 3000 filled
     e2e_log "at $size: overlay box $box"
     e2e_check "$mode: $size filled, overlay box $want, within 3 s (took ${TOOK_MS:-more} ms)" test -n "$TOOK_MS"
   done

@@ -167,6 +167,23 @@ wl_swaymsg() {
   wl_as swaymsg "$@" >>"$E2E_OUT/swaymsg.log" 2>&1 || e2e_log "swaymsg $* failed"
 }
 
+# wl_until MS COMMAND...: runs COMMAND until it succeeds, for MS milliseconds at most; sets
+# TOOK_MS to how long it took, empty when it never did.
+wl_until() {
+  local ms=$1 start
+  shift
+  start=$(date +%s%N)
+  TOOK_MS=""
+  while [ $(( ($(date +%s%N) - start) / 1000000 )) -lt "$ms" ]; do
+    if "$@"; then
+      TOOK_MS=$(( ($(date +%s%N) - start) / 1000000 ))
+      return 0
+    fi
+    sleep 0.02
+  done
+  return 1
+}
+
 # --- what is on the outputs -------------------------------------------------------------------
 
 # wl_shot NAME [OUTPUT]: a screenshot of the whole layout (or one output) as NAME.ppm in the
