@@ -18,6 +18,8 @@ static void OnWaylandLog(const char* format, va_list arguments) {
   vfprintf(stderr, format, arguments);
 }
 
+static uint32_t Lower(uint32_t offered, uint32_t wanted) { return offered < wanted ? offered : wanted; }
+
 static void OnPing(void*, xdg_wm_base* base, uint32_t serial) { xdg_wm_base_pong(base, serial); }
 
 static const xdg_wm_base_listener kWmBaseListener = {OnPing};
@@ -66,7 +68,7 @@ static void AddOutput(uint32_t name, uint32_t version) {
     output.used = 1;
     output.name = name;
     output.output = static_cast<wl_output*>(
-        wl_registry_bind(wl.registry, name, &wl_output_interface, version < 3 ? version : 3));
+        wl_registry_bind(wl.registry, name, &wl_output_interface, Lower(version, 3)));
     wl_output_add_listener(output.output, &kOutputListener, &output);
     WatchOutputPosition(&output);
     if (wl.windowsMade && wl.fullscreen) MakeOutputWindow(&output);
@@ -85,8 +87,6 @@ static void RemoveOutput(WlOutput* output) {
   }
   *output = WlOutput();
 }
-
-static uint32_t Lower(uint32_t offered, uint32_t wanted) { return offered < wanted ? offered : wanted; }
 
 static void OnGlobal(void*, wl_registry* registry, uint32_t name, const char* interface, uint32_t version) {
   if (!strcmp(interface, wl_compositor_interface.name)) {
