@@ -90,6 +90,7 @@ static void OnKeymap(void*, wl_keyboard*, uint32_t format, int32_t fd, uint32_t 
 static void OnKeyboardEnter(void*, wl_keyboard*, uint32_t, wl_surface*, wl_array*) {}
 static void OnKeyboardLeave(void*, wl_keyboard*, uint32_t, wl_surface*) {}
 
+// Any key ends a full-screen run; q, Q and Escape end a window of our own.
 static void OnKey(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state) {
   if (state != WL_KEYBOARD_KEY_STATE_PRESSED) return;
   if (wl.fullscreen) {

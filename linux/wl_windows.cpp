@@ -42,6 +42,7 @@ static void OnToplevelClose(void*, xdg_toplevel*) { wl.quit = 1; }
 
 static const xdg_toplevel_listener kToplevelListener = {OnToplevelConfigure, OnToplevelClose, nullptr, nullptr};
 
+// The window's surface as an xdg toplevel titled Mirvane, with app_id mirvane.
 static void MakeToplevel(WlWindow* window) {
   window->xdgSurface = xdg_wm_base_get_xdg_surface(wl.wmBase, window->surface);
   xdg_surface_add_listener(window->xdgSurface, &kXdgSurfaceListener, window);

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # -fullscreen under sway: the scene covers the output from its first frame (read back with
 # grim), and the overlay fades in over its middle, the scene's square view stretched over the
-# output's shape as the Windows program stretches it over the screen. Plain pictures first
-# (backdrop pure blue, overlay pure red, no walkers), then the build's own, which move.
+# output's shape as the Windows program stretches it over the screen; -fps draws its figures
+# there too. Plain pictures first (backdrop pure blue, overlay pure red, no walkers), then
+# the build's own, which move.
 source "$(dirname "$0")/wl_lib.sh"
 wl_begin scene sway
 wl_start_sway 1280x720
@@ -18,6 +19,15 @@ e2e_check "overlay box $box, want $(lt_overlay_box 1280 720)" lt_box_near "$box"
 kill -TERM "$PROGRAM_PID"
 lt_expect_exit "exit code after SIGTERM" "$PROGRAM_PID" 5 0
 lt_expect_stderr "nothing on stderr" "$PROGRAM_ERR" ""
+
+# -fps: the figures' dark box in the lower-left corner, 8 pixels in at 720 lines; its left
+# padding, 4 pixels wide, is all black.
+wl_start -fullscreen -fps -data-dir "$E2E_WORK/data"
+wl_wait_output 20 "0 0 255" HEADLESS-1 1280 720 || e2e_die "-fps: the backdrop never covered the output"
+box=$("$MIRVANE_LINUX_TOOLS/read_window" "$(wl_shot fps HEADLESS-1)" mean 8 687 4 24)
+e2e_check "-fps: the figures' box in the lower-left corner ($box)" e2e_near "$box" "0 0 0" 24
+kill -TERM "$PROGRAM_PID"
+lt_expect_exit "-fps: exit code after SIGTERM" "$PROGRAM_PID" 5 0
 
 # The pictures beside the program, found without -data-dir: the screen is sway's grey no
 # more, and two frames half a second apart differ.
