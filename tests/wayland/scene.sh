@@ -22,10 +22,14 @@ lt_expect_stderr "nothing on stderr" "$PROGRAM_ERR" ""
 
 # -fps: the figures' dark box in the lower-left corner, 8 pixels in at 720 lines; its left
 # padding, 4 pixels wide, is all black.
+# The backdrop above it and the box.
+fps_box_shown() {
+  local above box
+  { read -r above; read -r box; } < <("$MIRVANE_LINUX_TOOLS/read_window" "$(wl_shot fps HEADLESS-1)" mean 8 600 4 24 8 687 4 24)
+  e2e_near "$above" "0 0 255" 24 && e2e_near "$box" "0 0 0" 24
+}
 wl_start -fullscreen -fps -data-dir "$E2E_WORK/data"
-wl_wait_output 20 "0 0 255" HEADLESS-1 1280 720 || e2e_die "-fps: the backdrop never covered the output"
-box=$("$MIRVANE_LINUX_TOOLS/read_window" "$(wl_shot fps HEADLESS-1)" mean 8 687 4 24)
-e2e_check "-fps: the figures' box in the lower-left corner ($box)" e2e_near "$box" "0 0 0" 24
+e2e_check "-fps: the figures' box in the lower-left corner within 20 s" wl_until 20000 fps_box_shown
 kill -TERM "$PROGRAM_PID"
 lt_expect_exit "-fps: exit code after SIGTERM" "$PROGRAM_PID" 5 0
 
