@@ -54,15 +54,24 @@ RUNS = (
 # the run's own median against a value (near: the value and the fraction allowed).
 Target = collections.namedtuple("Target", "figure run key against at_least at_most near",
                                 defaults=(None, None, None, None))
-TARGETS = (
-    Target("Frame rate at `-delay 0`", "mirvane d0", "fps", "bare d0", at_least=0.95),
-    Target("CPU time per frame at `-delay 30000`", "mirvane d30000", "cpu_per_frame_s",
-           "bare sleep 30000", at_most=1.05),
-    Target("Mean frame interval at `-delay 30000`", "mirvane d30000", "interval_mean_s",
-           "bare sleep 30000", near=(0.030, 0.02)),
-    Target("Standard deviation of the frame interval at `-delay 30000`", "mirvane d30000",
-           "interval_sd_s", "bare sleep 30000", at_most=1.0),
-)
+
+
+def pacing_targets(fast, bare_fast, paced, bare_paced):
+    """The targets every Linux program meets against its bare reference: as fast as it can
+    (`fast` against `bare_fast`) and at `-delay 30000` (`paced` against the bare program
+    sleeping 30 ms after each frame)."""
+    return (
+        Target("Frame rate at `-delay 0`", fast, "fps", bare_fast, at_least=0.95),
+        Target("CPU time per frame at `-delay 30000`", paced, "cpu_per_frame_s", bare_paced,
+               at_most=1.05),
+        Target("Mean frame interval at `-delay 30000`", paced, "interval_mean_s", bare_paced,
+               near=(0.030, 0.02)),
+        Target("Standard deviation of the frame interval at `-delay 30000`", paced,
+               "interval_sd_s", bare_paced, at_most=1.0),
+    )
+
+
+TARGETS = pacing_targets("mirvane d0", "bare d0", "mirvane d30000", "bare sleep 30000")
 
 # The measures of a run: the table's heading, and how a value is written.
 MEASURES = {
@@ -105,15 +114,7 @@ WAYLAND_RUNS = (
     Run("bare egl sleep 30000", "bare EGL program sleeping 30000 µs after each frame",
         ["{bare_egl}", "-sleep", "30000"], "eglSwapBuffers"),
 )
-WAYLAND_TARGETS = (
-    Target("Frame rate at `-delay 0`", "wayland d0", "fps", "bare egl d0", at_least=0.95),
-    Target("CPU time per frame at `-delay 30000`", "wayland d30000", "cpu_per_frame_s",
-           "bare egl sleep 30000", at_most=1.05),
-    Target("Mean frame interval at `-delay 30000`", "wayland d30000", "interval_mean_s",
-           "bare egl sleep 30000", near=(0.030, 0.02)),
-    Target("Standard deviation of the frame interval at `-delay 30000`", "wayland d30000",
-           "interval_sd_s", "bare egl sleep 30000", at_most=1.0),
-)
+WAYLAND_TARGETS = pacing_targets("wayland d0", "bare egl d0", "wayland d30000", "bare egl sleep 30000")
 WAYLAND_TABLES = (
     Table("As fast as it can: `-delay 0`", ALL,
           (("wayland d0", "bare egl d0"), ("bare egl d0", "bare egl d0"), ("empty egl d0", "bare egl d0"))),
