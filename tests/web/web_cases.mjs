@@ -1,0 +1,362 @@
+// The browser build's cases, each run as `node web_cases.mjs NAME` in a server and a
+// headless Chromium of its own: the page as a visitor gets it, read back from screenshots and
+// from the WebGL frames it drew.
+import {
+  check, frames, lastFrameDraws, launch, log, near, openPage, plain, plainData, runCase,
+  screenshot, serve, share, site, sleep, waitFor, waitFrames,
+} from "./web_lib.mjs";
+
+// What a screenshot of the plain pictures shows: the backdrop's share of the edges, and in
+// the middle, where the overlay lies over the backdrop, the share of pixels on the line from
+// the backdrop's colour to the overlay's, the overlay's opacity there, and the walkers' pixels.
+function readScene(shot) {
+  const isBackdrop = (p) => near(p, plain.backdrop);
+  const edges = Math.min(share(shot, [0, 0, 1, 0.1], isBackdrop), share(shot, [0, 0, 0.1, 0.8], isBackdrop),
+                         share(shot, [0.9, 0, 1, 0.8], isBackdrop));
+  const direction = plain.overlay.map((value, i) => value - plain.backdrop[i]);
+  const length2 = direction.reduce((sum, value) => sum + value * value, 0);
+  const fades = [];
+  const onLine = share(shot, [0.4, 0.4, 0.6, 0.6], (p) => {
+    const offset = p.map((value, i) => value - plain.backdrop[i]);
+    const f = offset.reduce((sum, value, i) => sum + value * direction[i], 0) / length2;
+    const closest = plain.backdrop.map((value, i) => value + f * direction[i]);
+    if (f < -0.02 || f > 1.02 || !near(p, closest, 8)) return false;
+    fades.push(f);
+    return true;
+  });
+  fades.sort((a, b) => a - b);
+  const walkerPixels = [];
+  for (let y = 0; y < shot.height; y += 2) {
+    for (let x = 0; x < shot.width; x += 2) {
+      const [red, green] = shot.at(x, y);
+      if (red > 100 && green < 150) walkerPixels.push(y * shot.width + x);
+    }
+  }
+  return { edges, onLine, fade: fades.length ? fades[fades.length >> 1] : NaN, walkerPixels };
+}
+
+const drawnWell = (scene) => scene.edges >= 0.85 && scene.onLine >= 0.6 && scene.walkerPixels.length >= 10;
+
+// Waits for a screenshot that shows the plain scene, and `also` of it; the last one read
+// either way.
+async function waitForScene(page, name, also = () => true) {
+  let scene = null;
+  await waitFor(async () => {
+    scene = readScene(await screenshot(page, name));
+    return drawnWell(scene) && also(scene);
+  }, 15000, 200);
+  return scene;
+}
+
+const describe = (scene) =>
+  `edges ${(scene.edges * 100).toFixed(0)}% backdrop, middle ${(scene.onLine * 100).toFixed(0)}% ` +
+  `overlay over backdrop at ${scene.fade.toFixed(2)}, ${scene.walkerPixels.length} walker pixels`;
+
+async function openScene(browser, data, query = "") {
+  const server = await serve(site(data));
+  const { page, seen } = await openPage(browser);
+  await page.goto(server.url + query);
+  return { page, seen, server };
+}
+
+const isFullscreen = (page) => page.evaluate(() => document.fullscreenElement?.id === "stage");
+
+const cases = {
+  // The plain pictures drawn: the backdrop to every edge, the overlay blended over it in the
+  // middle, the walkers; at edges that are powers of two and at edges that are not.
+  async drawn() {
+    const browser = await launch();
+    for (const edges of [{ backdrop: 256, overlay: 128, walker: 32 }, { backdrop: 200, overlay: 120, walker: 30 }]) {
+      const { page, server } = await openScene(browser, plainData(edges));
+      // Once the overlay shows enough that a black one would be told from it.
+      const scene = await waitForScene(page, `drawn-${edges.backdrop}`, (seen) => seen.fade >= 0.25);
+      check(drawnWell(scene) && scene.fade >= 0.25,
+            `pictures of ${edges.backdrop}, ${edges.overlay} and ${edges.walker} pixels: ${describe(scene)}`);
+      await page.close();
+      server.close();
+    }
+    await browser.close();
+  },
+
+  // Two moments apart: the overlay's opacity has changed and the walkers have moved.
+  async animation() {
+    const browser = await launch();
+    const { page, server } = await openScene(browser, plainData());
+    const first = await waitForScene(page, "animation-1");
+    check(drawnWell(first), `the first picture: ${describe(first)}`);
+    const before = new Set(first.walkerPixels);
+    let later = first;
+    let moved = 0;
+    await waitFor(async () => {
+      later = readScene(await screenshot(page, "animation-2"));
+      moved = later.walkerPixels.filter((pixel) => !before.has(pixel)).length;
+      return Math.abs(later.fade - first.fade) >= 0.05 && moved >= 10;
+    }, 10000, 300);
+    check(Math.abs(later.fade - first.fade) >= 0.05, `the overlay's opacity went from ${first.fade.toFixed(2)} to ${later.fade.toFixed(2)}`);
+    check(moved >= 10, `${moved} walker pixels are where none were`);
+    server.close();
+    await browser.close();
+  },
+
+  // Three seconds with no animation frame, as while the tab is hidden: the overlay's fade
+  // goes on from where it stopped (it rises 0.125 a second) instead of leaping ahead.
+  async stall() {
+    const browser = await launch();
+    const { page, server } = await openScene(browser, plainData());
+    const before = await waitForScene(page, "stall-1", (seen) => seen.fade >= 0.05);
+    const beforeAt = Date.now();
+    await page.evaluate(() => {
+      const end = performance.now() + 3000;
+      while (performance.now() < end);
+    });
+    const after = await waitForScene(page, "stall-2");
+    const shownSeconds = (Date.now() - beforeAt) / 1000 - 3;
+    const expected = before.fade + 0.125 * shownSeconds;
+    check(drawnWell(after) && Math.abs(after.fade - expected) < 0.15,
+          `the fade went from ${before.fade.toFixed(2)} to ${after.fade.toFixed(2)} in ${shownSeconds.toFixed(1)} s shown (${expected.toFixed(2)} expected)`);
+    server.close();
+    await browser.close();
+  },
+
+  // The drawing buffer follows the page's size at its pixel ratio, and the picture fills it.
+  async resize() {
+    const browser = await launch();
+    const { page, server } = await openScene(browser, plainData());
+    // The last row changes the pixel ratio alone.
+    for (const [width, height, ratio] of [[640, 360, 1], [900, 500, 1], [400, 600, 2], [1000, 300, 1.5], [1000, 300, 2]]) {
+      await page.setViewport({ width, height, deviceScaleFactor: ratio });
+      const wanted = [Math.round(width * ratio), Math.round(height * ratio)];
+      const size = await waitFor(async () => {
+        const got = await page.evaluate(() => [document.getElementById("canvas").width, document.getElementById("canvas").height]);
+        return got[0] === wanted[0] && got[1] === wanted[1] ? got : null;
+      }, 5000);
+      check(size !== null, `a ${width}x${height} page at ratio ${ratio} has a ${wanted.join("x")} drawing buffer`);
+      await waitFrames(page, 3);
+      const scene = await waitForScene(page, `resize-${width}x${height}`);
+      check(drawnWell(scene), `the picture fills it: ${describe(scene)}`);
+    }
+    server.close();
+    await browser.close();
+  },
+
+  // Each query parameter, alone and together, against the settings file's 4 walkers and 72
+  // strips: the walkers and strips drawn, the frame rate held to delay, the figures shown.
+  async options() {
+    const browser = await launch();
+    const table = [
+      { query: "", walkers: 4, strips: 72 },
+      { query: "?walkers=0", walkers: 0, strips: 72 },
+      { query: "?walkers=9", walkers: 9, strips: 72 },
+      { query: "?walkers=-3", walkers: 0, strips: 72 },
+      { query: "?strips=1", walkers: 4, strips: 1 },
+      { query: "?strips=5", walkers: 4, strips: 5 },
+      { query: "?strips=0", walkers: 4, strips: 1 },
+      { query: "?fps=1", walkers: 4, strips: 72, fps: true },
+      { query: "?fps", walkers: 4, strips: 72, fps: true },
+      { query: "?fps=0", walkers: 4, strips: 72 },
+      { query: "?delay=200000", walkers: 4, strips: 72, delayMs: 200 },
+      { query: "?walkers=2&strips=3&fps=1&delay=100000", walkers: 2, strips: 3, fps: true, delayMs: 100 },
+    ];
+    for (const row of table) await checkOptions(browser, row);
+    await browser.close();
+  },
+
+  // A bad value, or a name the page does not know, leaves the default and is named in one
+  // console line; the other parameters still count.
+  async bad_options() {
+    const browser = await launch();
+    const bad = ["walkers=abc", "walkers=", "walkers=2.5", "walkers=99999999999", "strips=x5", "strips=1,5",
+                 "delay=-1", "delay=1e5", "fps=2", "fps=yes", "speed=3"];
+    for (const pair of bad) {
+      await checkOptions(browser, { query: `?${pair}`, walkers: 4, strips: 72, warns: [pair] });
+    }
+    await checkOptions(browser, { query: "?walkers=abc&strips=5", walkers: 4, strips: 5, warns: ["walkers=abc"] });
+    await browser.close();
+  },
+
+  // A click or F enters full screen; a key or a move of 6 pixels on either axis leaves it, a
+  // move of 5, Alt alone or a click does not; the scene goes on in the page.
+  async fullscreen() {
+    const browser = await launch();
+    const { page, server } = await openScene(browser, plainData());
+    check(await waitFrames(page, 10), "the scene runs");
+    const stays = async (what, on = page) => {
+      await waitFrames(on, 15);
+      check(await isFullscreen(on), `full screen kept after ${what}`);
+    };
+    const enters = async (what, on = page) =>
+      check(await waitFor(() => isFullscreen(on), 5000), `full screen entered by ${what}`);
+    const leaves = async (what, on = page) => {
+      check(await waitFor(async () => !(await isFullscreen(on)), 5000), `full screen left after ${what}`);
+      check(await waitFrames(on, 10), "the scene goes on in the page");
+    };
+
+    // Each step's input, then what full screen does: entered, kept or left.
+    const click = (x, y) => (on) => on.mouse.click(x, y);
+    const move = (x, y) => (on) => on.mouse.move(x, y);
+    const key = (name) => (on) => on.keyboard.press(name);
+    const steps = [
+      [click(200, 150), enters, "a click"],
+      [move(205, 155), stays, "a move of 5 pixels on each axis"],
+      [move(195, 145), stays, "a move of -5 pixels on each axis"],
+      [move(206, 150), leaves, "a move of 6 pixels to the right"],
+      [click(300, 200), enters, "a click"],
+      [move(300, 194), leaves, "a move of 6 pixels up"],
+      [key("f"), enters, "the f key"],
+      [key("Alt"), stays, "Alt alone"],
+      [click(300, 194), stays, "a click"],
+      [key("a"), leaves, "the a key"],
+      [key("F"), enters, "the F key"],
+      [key("Enter"), leaves, "Enter"],
+    ];
+    for (const [input, outcome, what] of steps) {
+      await input(page);
+      await outcome(what);
+    }
+    server.close();
+
+    // The F key before the pointer ever moved over the page: the first move sets the origin.
+    const fresh = await openScene(browser, plainData());
+    check(await waitFrames(fresh.page, 10), "a second page runs");
+    const freshSteps = [
+      [key("f"), enters, "f with the pointer unseen"],
+      [move(50, 50), stays, "the pointer's first move"],
+      [move(56, 50), leaves, "a move of 6 pixels from there"],
+    ];
+    for (const [input, outcome, what] of freshSteps) {
+      await input(fresh.page);
+      await outcome(what, fresh.page);
+    }
+    fresh.server.close();
+    await browser.close();
+  },
+
+  // Ten seconds of the page as built: frames all along, no error, warning or failed request.
+  async clean_run() {
+    const browser = await launch();
+    const server = await serve(site());
+    const { page, seen } = await openPage(browser);
+    await page.goto(server.url);
+    check(await waitFrames(page, 1), "the first frame is drawn");
+    const start = await frames(page);
+    await sleep(10000);
+    const drawn = (await frames(page)) - start;
+    check(drawn >= 100, `${drawn} frames in 10 s`);
+    const noisy = seen.console.filter((line) => line.type === "error" || line.type === "warn");
+    check(noisy.length === 0, `no console error or warning (${noisy.map((line) => line.text).join(" | ")})`);
+    check(seen.errors.length === 0, `no page error (${seen.errors.join(" | ")})`);
+    check(seen.failedRequests.length === 0, `no failed request (${seen.failedRequests.join(" | ")})`);
+    check(await page.evaluate(() => document.getElementById("problem").hidden), "no problem shown");
+    server.close();
+    await browser.close();
+  },
+
+  // With WebGL turned off the page says so, in words, and loads no program.
+  async no_webgl() {
+    const browser = await launch(["--disable-webgl"]);
+    const server = await serve(site());
+    const { page } = await openPage(browser);
+    await page.goto(server.url);
+    const text = await waitFor(() => page.evaluate(() => {
+      const problem = document.getElementById("problem");
+      return problem.hidden ? null : problem.textContent;
+    }), 10000);
+    check(text !== null && text.includes("WebGL"), `the page says: ${text}`);
+    const shown = await page.evaluate(() => ({
+      stage: !document.getElementById("stage").hidden,
+      box: document.getElementById("problem").getBoundingClientRect().width,
+    }));
+    check(!shown.stage && shown.box > 0, "the message shows instead of the canvas");
+    check(!server.requests.includes("mirvane.wasm"), `nothing more was fetched (${server.requests.join(", ")})`);
+    await screenshot(page, "no-webgl");
+    server.close();
+    await browser.close();
+  },
+
+  // A missing picture is named on the page; a missing Mirvane.ini leaves the defaults; a
+  // picture size the scene cannot use says the scene could not start.
+  async missing_data() {
+    const browser = await launch();
+    const table = [
+      { what: "MUM3.bmp missing", data: { ...plainData(), "MUM3.bmp": null }, says: "MUM3.bmp" },
+      { what: "a backdrop edge of 0", data: { ...plainData(), "Mirvane.ini": Buffer.from("800\n600\n0\n128\n32\n4\n72\n") }, says: "could not start" },
+    ];
+    for (const row of table) {
+      const { page, server } = await openScene(browser, row.data);
+      const text = await waitFor(() => page.evaluate(() => {
+        const problem = document.getElementById("problem");
+        return problem.hidden ? null : problem.textContent;
+      }), 10000);
+      check(text !== null && text.includes(row.says), `${row.what}: the page says: ${text}`);
+      await page.close();
+      server.close();
+    }
+    const { page, seen, server } = await openScene(browser, { ...plainData(), "Mirvane.ini": null });
+    await waitFrames(page, 3);
+    const draws = await lastFrameDraws(page);
+    check(draws.length === 22 && draws[0] === 72 * 6, `no Mirvane.ini: the defaults, 20 walkers and 72 strips (draws ${draws})`);
+    const warned = seen.console.filter((line) => line.type === "warn" && line.text.includes("Mirvane.ini"));
+    check(warned.length === 1, "one console warning names Mirvane.ini");
+    server.close();
+    await browser.close();
+  },
+};
+
+// One row of the options table: the walkers and strips in the last frame's draws, the figures
+// shown or not, the frame rate, and the console's warnings.
+async function checkOptions(browser, row) {
+  const { page, seen, server } = await openScene(browser, plainData(), row.query);
+  const label = row.query || "no query";
+  check(await waitFrames(page, 3), `${label}: frames drawn`);
+  const draws = await lastFrameDraws(page);
+  const sheets = [draws[0], draws[draws.length - 1]];
+  check(draws.length - 2 === row.walkers, `${label}: ${draws.length - 2} walkers drawn, ${row.walkers} wanted`);
+  check(sheets.every((count) => count === row.strips * 6), `${label}: sheets of ${sheets.map((n) => n / 6)} strips, ${row.strips} wanted`);
+
+  const fpsText = await waitFor(() => page.evaluate(() => {
+    const box = document.getElementById("fps");
+    return box.hidden ? null : box.textContent;
+  }), row.fps ? 5000 : 0);
+  if (row.fps) {
+    const figures = await waitFor(() => page.evaluate(() => document.getElementById("fps").textContent)
+      .then((text) => /^fps: \d+\.\d {2}busy: \d+%$/.test(text) && text), 5000);
+    check(figures, `${label}: the figures shown (${figures || fpsText})`);
+    const shot = await screenshot(page, "fps");
+    const corner = share(shot, [0.02, 0.93, 0.06, 0.96], (p) => !near(p, plain.backdrop, 30));
+    check(corner > 0.95, `${label}: the figures' box over the lower-left corner of the picture`);
+  } else {
+    check(fpsText === null, `${label}: no figures shown`);
+  }
+
+  // Least period between frames: at most one frame per delay, beside a page not held back;
+  // looked at where the query names delay, or names nothing.
+  if (row.query && !row.query.includes("delay")) return finishOptions(page, seen, server, label, row);
+  const windowMs = 3000;
+  const start = await frames(page);
+  await sleep(windowMs);
+  const drawn = (await frames(page)) - start;
+  if (row.delayMs) {
+    check(drawn <= windowMs / row.delayMs + 2 && drawn >= 3, `${label}: ${drawn} frames in ${windowMs} ms`);
+  } else {
+    check(drawn >= windowMs / 60, `${label}: ${drawn} frames in ${windowMs} ms, not held back`);
+  }
+  await finishOptions(page, seen, server, label, row);
+}
+
+// The console's warnings for the row, then the page closed.
+async function finishOptions(page, seen, server, label, row) {
+  const warnings = seen.console.filter((line) => line.type === "warn" || line.type === "error").map((line) => line.text);
+  const wanted = row.warns || [];
+  check(warnings.length === wanted.length && wanted.every((pair, i) => warnings[i].includes(pair)),
+        `${label}: console warnings ${JSON.stringify(warnings)}`);
+  await page.close();
+  server.close();
+}
+
+const name = process.argv[2];
+if (!Object.hasOwn(cases, name)) {
+  console.error(`usage: node web_cases.mjs ${Object.keys(cases).join("|")}`);
+  process.exit(2);
+}
+log(`case ${name}`);
+await runCase(name, cases[name]);
