@@ -54,15 +54,24 @@ RUNS = (
 # the run's own median against a value (near: the value and the fraction allowed).
 Target = collections.namedtuple("Target", "figure run key against at_least at_most near",
                                 defaults=(None, None, None, None))
-TARGETS = (
-    Target("Frame rate at `-delay 0`", "mirvane d0", "fps", "bare d0", at_least=0.95),
-    Target("CPU time per frame at `-delay 30000`", "mirvane d30000", "cpu_per_frame_s",
-           "bare sleep 30000", at_most=1.05),
-    Target("Mean frame interval at `-delay 30000`", "mirvane d30000", "interval_mean_s",
-           "bare sleep 30000", near=(0.030, 0.02)),
-    Target("Standard deviation of the frame interval at `-delay 30000`", "mirvane d30000",
-           "interval_sd_s", "bare sleep 30000", at_most=1.0),
-)
+
+
+def pacing_targets(fast, bare_fast, paced, bare_paced):
+    """The targets every Linux program meets against its bare reference: as fast as it can
+    (`fast` against `bare_fast`) and at `-delay 30000` (`paced` against the bare program
+    sleeping 30 ms after each frame)."""
+    return (
+        Target("Frame rate at `-delay 0`", fast, "fps", bare_fast, at_least=0.95),
+        Target("CPU time per frame at `-delay 30000`", paced, "cpu_per_frame_s", bare_paced,
+               at_most=1.05),
+        Target("Mean frame interval at `-delay 30000`", paced, "interval_mean_s", bare_paced,
+               near=(0.030, 0.02)),
+        Target("Standard deviation of the frame interval at `-delay 30000`", paced,
+               "interval_sd_s", bare_paced, at_most=1.0),
+    )
+
+
+TARGETS = pacing_targets("mirvane d0", "bare d0", "mirvane d30000", "bare sleep 30000")
 
 # The measures of a run: the table's heading, and how a value is written.
 MEASURES = {
@@ -93,12 +102,38 @@ EACH_REPETITION = (
      ("cpu_per_frame_s", "interval_mean_s", "interval_sd_s")),
 )
 
+# The Wayland program under headless sway, against the bare EGL program: the same GL work into
+# one overlay-layer surface, presented with eglSwapBuffers at a swap interval of 0.
+WAYLAND_RUNS = (
+    Run("wayland d0", "`mirvane-wayland -fullscreen -delay 0`",
+        ["{wayland}", "-fullscreen", "-delay", "0"], "eglSwapBuffers"),
+    Run("bare egl d0", "bare EGL program", ["{bare_egl}"], "eglSwapBuffers"),
+    Run("empty egl d0", "empty frame (clear and present)", ["{bare_egl}", "-empty"], "eglSwapBuffers"),
+    Run("wayland d30000", "`mirvane-wayland -fullscreen -delay 30000`",
+        ["{wayland}", "-fullscreen", "-delay", "30000"], "eglSwapBuffers"),
+    Run("bare egl sleep 30000", "bare EGL program sleeping 30000 µs after each frame",
+        ["{bare_egl}", "-sleep", "30000"], "eglSwapBuffers"),
+)
+WAYLAND_TARGETS = pacing_targets("wayland d0", "bare egl d0", "wayland d30000", "bare egl sleep 30000")
+WAYLAND_TABLES = (
+    Table("As fast as it can: `-delay 0`", ALL,
+          (("wayland d0", "bare egl d0"), ("bare egl d0", "bare egl d0"), ("empty egl d0", "bare egl d0"))),
+    Table("Paced at 30 ms: `-delay 30000`", ALL,
+          (("wayland d30000", "bare egl sleep 30000"), ("bare egl sleep 30000", "bare egl sleep 30000"))),
+)
+WAYLAND_EACH_REPETITION = (
+    ("Each repetition at `-delay 30000`", ("wayland d30000", "bare egl sleep 30000"),
+     ("cpu_per_frame_s", "interval_mean_s", "interval_sd_s")),
+)
+
 # The section of RESULTS.md: its heading, what it runs, and the packages whose versions it
 # names. Another display server's section is another record of the same shape.
 Section = collections.namedtuple("Section", "heading runs targets tables each_repetition packages")
 SECTIONS = {
     "x11": Section("## The Linux program (X11 + GLX)", RUNS, TARGETS, TABLES, EACH_REPETITION,
                    ("xvfb", "xscreensaver-gl")),
+    "wayland": Section("## The Wayland program (EGL)", WAYLAND_RUNS, WAYLAND_TARGETS, WAYLAND_TABLES,
+                       WAYLAND_EACH_REPETITION, ("sway", "libegl-mesa0")),
 }
 
 
@@ -180,7 +215,9 @@ def run_one(run, command, counter, a):
 def commands(build, runs):
     """Each run's command line, with the programs' paths filled in."""
     paths = {"mirvane": os.path.join(build, "mirvane"), "hacks": HACKS,
-             "bare": os.path.join(build, "bench", "bare_glx")}
+             "bare": os.path.join(build, "bench", "bare_glx"),
+             "wayland": os.path.join(build, "mirvane-wayland"),
+             "bare_egl": os.path.join(build, "bench", "bare_egl")}
     return {run.name: [part.format(**paths) for part in run.command] for run in runs}
 
 

@@ -42,9 +42,11 @@ char* DefaultDataFolder(const char* programPath) {
     free(probe);
     return own;
   }
-  snprintf(probe, length + sizeof "../../share/mirvane/", "%s../../share/mirvane/", own);
+  // PREFIX/bin/PROGRAM and PREFIX/libexec/xscreensaver/PROGRAM both read PREFIX/share/mirvane.
+  int inBin = length >= 5 && strcmp(own + length - 5, "/bin/") == 0;
+  snprintf(probe, length + sizeof "../../share/mirvane/", "%s%sshare/mirvane/", own, inBin ? "../" : "../../");
   free(own);
-  // Named without the "../.." where the folder is there, so messages show a plain path.
+  // Named without the "../" where the folder is there, so messages show a plain path.
   char* resolved = realpath(probe, nullptr);
   if (resolved == nullptr) return probe;
   free(probe);

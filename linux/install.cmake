@@ -6,6 +6,12 @@
 set(MIRVANE_PACKAGE_DIR ${CMAKE_SOURCE_DIR}/package/linux)
 
 install(TARGETS mirvane RUNTIME DESTINATION libexec/xscreensaver)
+if(TARGET mirvane-wayland)
+  # The Wayland program is run by command (swayidle), so it is on PATH; it reads the same
+  # P/share/mirvane, one level above itself. Its manual page is mirvane.6.
+  install(TARGETS mirvane-wayland RUNTIME DESTINATION bin)
+  install(FILES ${MIRVANE_PACKAGE_DIR}/mirvane-wayland.6 DESTINATION share/man/man6)
+endif()
 install(FILES ${CMAKE_BINARY_DIR}/Mirvane.ini ${PICTURE_OUTPUTS} DESTINATION share/mirvane)
 install(FILES ${MIRVANE_PACKAGE_DIR}/mirvane.xml DESTINATION share/xscreensaver/config)
 install(FILES ${MIRVANE_PACKAGE_DIR}/mirvane.6 DESTINATION share/man/man6)
@@ -55,6 +61,17 @@ It runs as an xscreensaver GL hack, under MATE and Xfce screensaver, and as
 xsecurelock's saver, or on its own in a window or over the whole screen.
 The command mirvane-add-to-xscreensaver adds it to a user's xscreensaver
 list.")
+  if(TARGET mirvane-wayland)
+    target_compile_options(mirvane-wayland PRIVATE -fstack-protector-strong
+      $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-D_FORTIFY_SOURCE=2>)
+    target_link_options(mirvane-wayland PRIVATE -Wl,-z,relro -Wl,-z,now)
+    set_target_properties(mirvane-wayland PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    string(APPEND CPACK_DEBIAN_PACKAGE_DESCRIPTION "
+
+On Wayland desktops, mirvane-wayland covers every output with the same scene
+and ends on input; swayidle runs it after a time without input.")
+    string(APPEND CPACK_DEBIAN_PACKAGE_SUGGESTS ", swayidle")
+  endif()
   set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
   # What Debian's own tools do to a package's files (see the script); `cmake --install`
   # leaves them as they are, the manual pages uncompressed.

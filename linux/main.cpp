@@ -79,6 +79,7 @@ static void RunLoop(const Options& options) {
     } else {
       AdvanceFrame();
     }
+    DrawOtherWindows();
     int64_t end = NowUs();
     // The text shown over the next frame: the figures as of this one.
     if (options.showFps) {
@@ -104,13 +105,13 @@ static int Fail(const char* error) {
 int main(int argc, char** argv) {
   Options options;
   char error[512];
-  if (!ReadOptions(argc, argv, getenv("XSCREENSAVER_WINDOW"), &options, error, sizeof error)) {
+  if (!ReadOptions(argc, argv, kProgramOptions, getenv("XSCREENSAVER_WINDOW"), &options, error, sizeof error)) {
     fprintf(stderr, "%s: %s\n", kProgramName, error);
-    PrintUsage(stderr);
+    PrintUsage(stderr, kProgramOptions);
     return 1;
   }
   if (options.help) {
-    PrintUsage(stdout);
+    PrintUsage(stdout, kProgramOptions);
     return 0;
   }
   if (!CatchSignals()) return Fail("cannot catch signals");

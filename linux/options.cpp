@@ -5,25 +5,30 @@
 #include <stdlib.h>
 #include <string.h>
 
-static const char kUsage[] =
-    "usage: mirvane [option...]\n"
-    "  -window           draw in a window of its own, about 1280x720 (the default);\n"
-    "                    q, Esc or closing the window ends it\n"
-    "  -fullscreen       cover the whole screen, cursor hidden; a key press or a mouse\n"
-    "                    move of more than 5 pixels ends it\n"
-    "  -root             draw into the window in XSCREENSAVER_WINDOW, else the root window\n"
-    "  -window-id ID     draw into the window ID (hex 0x... or decimal)\n"
-    "  -delay USECS      target frame period in microseconds (default 20000; 0: as fast\n"
-    "                    as the machine draws)\n"
-    "  -walkers N        number of walkers (overrides Mirvane.ini)\n"
-    "  -strips N         number of ripple strips (overrides Mirvane.ini)\n"
-    "  -fps              show the frame rate and the share of time spent drawing\n"
-    "  -data-dir DIR     folder with the six pictures and Mirvane.ini\n"
-    "  -display NAME     the X display to draw on (default: $DISPLAY)\n"
-    "  -help             show this and exit\n"
-    "Options may be written with one dash or two.\n";
-
-void PrintUsage(FILE* out) { fputs(kUsage, out); }
+void PrintUsage(FILE* out, const ProgramOptions& program) {
+  fprintf(out,
+          "usage: %s [option...]\n"
+          "  -window           draw in a window of its own, about 1280x720 (the default);\n"
+          "                    q, Esc or closing the window ends it\n"
+          "  -fullscreen       %s\n",
+          program.name, program.fullscreenHelp);
+  if (program.givenWindows) {
+    fputs("  -root             draw into the window in XSCREENSAVER_WINDOW, else the root window\n"
+          "  -window-id ID     draw into the window ID (hex 0x... or decimal)\n",
+          out);
+  }
+  fprintf(out,
+          "  -delay USECS      target frame period in microseconds (default 20000; 0: as fast\n"
+          "                    as the machine draws)\n"
+          "  -walkers N        number of walkers (overrides Mirvane.ini)\n"
+          "  -strips N         number of ripple strips (overrides Mirvane.ini)\n"
+          "  -fps              show the frame rate and the share of time spent drawing\n"
+          "  -data-dir DIR     folder with the six pictures and Mirvane.ini\n"
+          "  -display NAME     %s\n"
+          "  -help             show this and exit\n"
+          "Options may be written with one dash or two.\n",
+          program.displayHelp);
+}
 
 // A whole decimal integer with an optional sign; out of range saturates, as the settings
 // file's numbers do.
@@ -58,13 +63,16 @@ static int Fail(char* error, size_t errorSize, const char* what, const char* nam
   return 0;
 }
 
-int ReadOptions(int argc, char** argv, const char* screensaverWindow, Options* options,
-                char* error, size_t errorSize) {
+int ReadOptions(int argc, char** argv, const ProgramOptions& program, const char* screensaverWindow,
+                Options* options, char* error, size_t errorSize) {
   *options = Options();
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
     const char* name = arg[0] == '-' ? arg + 1 + (arg[1] == '-') : arg;
     if (arg[0] != '-' || *name == '\0') return Fail(error, errorSize, "unknown option '%s'", arg);
+    if (!program.givenWindows && (!strcmp(name, "root") || !strcmp(name, "window-id"))) {
+      return Fail(error, errorSize, "unknown option '%s'", arg);
+    }
     int takesValue = !strcmp(name, "window-id") || !strcmp(name, "delay") ||
                      !strcmp(name, "walkers") || !strcmp(name, "strips") || !strcmp(name, "data-dir") ||
                      !strcmp(name, "display");

@@ -1,4 +1,4 @@
-// The Linux program's command line: which window it draws into and how it runs there.
+// The Linux programs' command line: which window they draw into and how they run there.
 #pragma once
 
 #include <stdio.h>
@@ -24,11 +24,21 @@ struct Options {
   int help = 0;
 };
 
-// Reads argv (options take one or two dashes). `screensaverWindow` is the daemon's
-// XSCREENSAVER_WINDOW, or null. Returns 0 on an unknown option, a missing value or a value
-// that is not a number, with a one-line reason in `error`.
-int ReadOptions(int argc, char** argv, const char* screensaverWindow, Options* options,
-                char* error, size_t errorSize);
+// What sets one Linux program's command line apart from another's. Each window system
+// gives its own (window_system.h).
+struct ProgramOptions {
+  const char* name;            // the usage's first word
+  int givenWindows;            // -root and -window-id exist: it draws into windows daemons hand over
+  const char* fullscreenHelp;  // what -fullscreen does, in the usage (lines after the first indented)
+  const char* displayHelp;     // what -display NAME names
+};
 
-// Names every option, for -help and after a bad command line.
-void PrintUsage(FILE* out);
+// Reads argv (options take one or two dashes) for `program`. `screensaverWindow` is the
+// daemon's XSCREENSAVER_WINDOW, or null. Returns 0 on an unknown option (one the program
+// does not have included), a missing value or a value that is not a number, with a
+// one-line reason in `error`.
+int ReadOptions(int argc, char** argv, const ProgramOptions& program, const char* screensaverWindow,
+                Options* options, char* error, size_t errorSize);
+
+// Names every option `program` has, for -help and after a bad command line.
+void PrintUsage(FILE* out, const ProgramOptions& program);

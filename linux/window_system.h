@@ -9,6 +9,9 @@
 // The program's name, the start of every message it prints.
 extern const char kProgramName[];
 
+// The program's options beyond those every Linux program has, and their help.
+extern const ProgramOptions kProgramOptions;
+
 // Connects to the display server: `name` as -display gave it, or null for the one the
 // environment names. 0 with a reason.
 int OpenDisplay(const char* name, char* error, size_t errorSize);
@@ -31,6 +34,10 @@ WindowRequest HandleEvents();
 
 // Whether the run ends by the scene's own cursor check (FrameTick) rather than by events.
 int TickWatchesCursor();
+
+// Draws the frame the scene just advanced to, which the tick drew into the window current
+// then, into each other window the program shows (one per output, on Wayland).
+void DrawOtherWindows();
 
 // Shows the frame the scene finished last (PresentFrame), if there is one.
 void ShowFrame();

@@ -9,6 +9,12 @@ X11Host x11;
 
 const char kProgramName[] = "mirvane";
 
+const ProgramOptions kProgramOptions = {
+    kProgramName, 1,
+    "cover the whole screen, cursor hidden; a key press or a mouse\n"
+    "                    move of more than 5 pixels ends it",
+    "the X display to draw on (default: $DISPLAY)"};
+
 // The pointer on the screen, wherever it is; the modes that ignore input never look.
 BOOL GetCursorPos(POINT* point) {
   Window root, child;
@@ -38,6 +44,9 @@ void PresentFrame() {
   glFinish();
   x11.framePending = 1;
 }
+
+// There is one window, and the tick drew into it.
+void DrawOtherWindows() {}
 
 void ShowFrame() {
   if (!x11.framePending) return;

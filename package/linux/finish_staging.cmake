@@ -13,6 +13,10 @@ foreach(folder ${folders})
 endforeach()
 execute_process(COMMAND strip --remove-section=.comment --remove-section=.note
                         ${staged}/libexec/xscreensaver/mirvane COMMAND_ERROR_IS_FATAL ANY)
+if(EXISTS ${staged}/bin/mirvane-wayland)
+  execute_process(COMMAND strip --remove-section=.comment --remove-section=.note
+                          ${staged}/bin/mirvane-wayland COMMAND_ERROR_IS_FATAL ANY)
+endif()
 file(GLOB pages ${staged}/share/man/man*/*)
 foreach(page ${pages})
   execute_process(COMMAND gzip -9nf ${page} COMMAND_ERROR_IS_FATAL ANY)

@@ -26,6 +26,7 @@ if(MIRVANE_FUZZ)
     "MIRVANE_LSAN_SUPPRESSIONS=\"${MIRVANE_FUZZ_DIR}/lsan.supp\"")
   target_link_libraries(native_tests PRIVATE sanitizer_defaults)
   target_link_libraries(mirvane PRIVATE sanitizer_defaults)
+  target_link_libraries(mirvane-wayland PRIVATE sanitizer_defaults)
   foreach(target settings picture saver_run)
     add_executable(fuzz_${target} fuzz/fuzz_target.cpp)
     target_compile_definitions(fuzz_${target} PRIVATE MIRVANE_FUZZ_NAME="fuzz.${target}"

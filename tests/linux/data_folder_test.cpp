@@ -45,6 +45,19 @@ TEST_F(DataFolder, InstalledProgramReadsShareMirvaneOfItsPrefix) {
   }
 }
 
+TEST_F(DataFolder, ProgramInBinReadsShareMirvaneOfItsPrefix) {
+  for (const char* prefix : {"usr", "home/me/.local", "opt/my saver"}) {
+    SCOPED_TRACE(prefix);
+    std::string program = Put(std::string(prefix) + "/bin/mirvane-wayland");
+    Put(std::string(prefix) + "/share/mirvane/background.bmp");
+    EXPECT_EQ(Found(program), root + "/" + prefix + "/share/mirvane/");
+  }
+  // Only a folder named bin is one level below the prefix.
+  std::string program = Put("srv/games/bin2/mirvane-wayland");
+  Put("srv/games/share/mirvane/background.bmp");
+  EXPECT_EQ(Found(program), root + "/srv/games/bin2/../../share/mirvane/");
+}
+
 TEST_F(DataFolder, PicturesBesideTheProgramWinOverAnInstalledFolder) {
   std::string program = Put("usr/libexec/xscreensaver/mirvane");
   Put("usr/libexec/xscreensaver/background.bmp");

@@ -25,8 +25,9 @@ LT_PIDS=()      # the programs this case started
 LT_WINDOW_PIDS=()  # its test windows and window managers
 LT_X_PIDS=()    # the `timeout` wrappers of its X servers
 LT_ENV=()       # arguments to env(1) for the next lt_start, such as -u DISPLAY; reset by it
+LT_AS=()        # words put before env(1) by every lt_start, such as setpriv's to run as a user
 LT_STARTS=0
-LT_WINDOWS=0
+LT_TOOLS=0
 
 lt_begin() {
   E2E_CASE=$1
@@ -144,24 +145,38 @@ lt_start_wm() {
   e2e_log "openbox manages $DISPLAY"
 }
 
+# lt_tool NAME READY COMMAND...: starts a helper that takes commands a line at a time, from a
+# fifo, and answers into a file, and waits until its first answer matches READY (a grep
+# pattern); sets TOOL_IN (a descriptor that takes its commands), TOOL_OUT (the answers' file)
+# and TOOL_PID. Its errors go to NAME.log; it is ended when the case ends.
+lt_tool() {
+  local name=$1 ready=$2
+  shift 2
+  LT_TOOLS=$((LT_TOOLS + 1))
+  local fifo=$E2E_WORK/$name$LT_TOOLS.in
+  TOOL_OUT=$E2E_WORK/$name$LT_TOOLS.out
+  mkfifo "$fifo" || e2e_die "no fifo"
+  # Held open both ways here, so neither end waits for the other; the helper gets only the
+  # reading end, so that it would see the end of its input.
+  exec {TOOL_IN}<>"$fifo"
+  "$@" <"$fifo" >"$TOOL_OUT" 2>>"$E2E_OUT/$name.log" {TOOL_IN}>&- &
+  TOOL_PID=$!
+  LT_WINDOW_PIDS+=("$TOOL_PID")
+  local deadline=$((SECONDS + 10))
+  until grep -q "$ready" "$TOOL_OUT" 2>/dev/null; do
+    [ "$SECONDS" -lt "$deadline" ] && lt_alive "$TOOL_PID" || e2e_die "$name did not start (see $E2E_OUT/$name.log)"
+    sleep 0.02
+  done
+}
+
 # lt_window W H [--gl]: a window to hand to the program; sets WINDOW (its id, hex),
 # WINDOW_PID and WINDOW_IN, a descriptor that takes test_window's commands:
 #   echo "resize 480 360" >&"$WINDOW_IN"      echo destroy >&"$WINDOW_IN"
 lt_window() {
-  LT_WINDOWS=$((LT_WINDOWS + 1))
-  local fifo=$E2E_WORK/window$LT_WINDOWS.in out=$E2E_WORK/window$LT_WINDOWS.out
-  mkfifo "$fifo" || e2e_die "no fifo"
-  # Held open both ways, so neither end waits for the other and the window stays till the end.
-  exec {WINDOW_IN}<>"$fifo"
-  "$MIRVANE_LINUX_TOOLS/test_window" "$@" <"$fifo" >"$out" 2>>"$E2E_OUT/window.log" &
-  WINDOW_PID=$!
-  LT_WINDOW_PIDS+=("$WINDOW_PID")
-  local deadline=$((SECONDS + 10))
-  until grep -q '^0x' "$out" 2>/dev/null; do
-    [ "$SECONDS" -lt "$deadline" ] && lt_alive "$WINDOW_PID" || e2e_die "test_window $* did not start"
-    sleep 0.02
-  done
-  WINDOW=$(head -n 1 "$out")
+  lt_tool window '^0x' "$MIRVANE_LINUX_TOOLS/test_window" "$@"
+  WINDOW_IN=$TOOL_IN
+  WINDOW_PID=$TOOL_PID
+  WINDOW=$(head -n 1 "$TOOL_OUT")
   e2e_log "window $WINDOW ($*)"
 }
 
@@ -184,7 +199,7 @@ lt_start() {
   PROGRAM_OUT=$E2E_OUT/mirvane$LT_STARTS.out
   PROGRAM_ERR=$E2E_OUT/mirvane$LT_STARTS.err
   # shellcheck disable=SC2086  # the runner is words
-  env "${LT_ENV[@]}" $MIRVANE_RUNNER "$MIRVANE_PROGRAM" "$@" </dev/null >"$PROGRAM_OUT" 2>"$PROGRAM_ERR" &
+  "${LT_AS[@]}" env "${LT_ENV[@]}" $MIRVANE_RUNNER "$MIRVANE_PROGRAM" "$@" </dev/null >"$PROGRAM_OUT" 2>"$PROGRAM_ERR" &
   PROGRAM_PID=$!
   LT_PIDS+=("$PROGRAM_PID")
   e2e_log "started ${LT_ENV[*]} mirvane $* (pid $PROGRAM_PID)"
@@ -242,6 +257,32 @@ lt_wait_exit() {
 lt_expect_exit() {
   lt_wait_exit "$2" "$3"
   e2e_check_eq "$1 (within $3 s; took $EXIT_MS ms)" "$EXIT_CODE" "$4"
+}
+
+# lt_cpu_then_end SECONDS WHAT: the program's CPU time over the next SECONDS (CPU_MS, in
+# milliseconds), then, still running, it is ended by SIGTERM with exit 0.
+lt_cpu_then_end() {
+  local before after
+  before=$(lt_cpu_ms "$PROGRAM_PID")
+  sleep "$1"
+  after=$(lt_cpu_ms "$PROGRAM_PID")
+  CPU_MS=$((after - before))
+  e2e_check "$2: still running" lt_alive "$PROGRAM_PID"
+  kill -TERM "$PROGRAM_PID"
+  lt_expect_exit "$2: exit code after SIGTERM" "$PROGRAM_PID" 5 0
+}
+
+# lt_signal_ends SIGNAL: the program, a few frames into its run, ends with exit 0 within
+# 500 ms of the signal, saying nothing.
+lt_signal_ends() {
+  # A few frames, so the signal comes in the middle of the run, not its start.
+  sleep 0.5
+  e2e_check "SIG$1 run: still running before the signal" lt_alive "$PROGRAM_PID"
+  kill -"$1" "$PROGRAM_PID"
+  lt_wait_exit "$PROGRAM_PID" 5
+  e2e_check_eq "SIG$1: exit code" "$EXIT_CODE" 0
+  e2e_check "SIG$1: ended within 500 ms (took $EXIT_MS ms)" test "$EXIT_MS" -le 500
+  lt_expect_stderr "SIG$1: nothing on stderr" "$PROGRAM_ERR" ""
 }
 
 # lt_cpu_ms PID: the CPU time (user and system) the process has used so far, in milliseconds.

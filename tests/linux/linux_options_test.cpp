@@ -10,21 +10,28 @@
 
 namespace {
 
+// The two kinds of program: one that draws into windows daemons hand over, as the X11
+// program does, and one that does not, as the Wayland program.
+const ProgramOptions kGivenWindows = {"mirvane", 1, "cover the whole screen", "the X display"};
+const ProgramOptions kOwnWindowsOnly = {"mirvane-wayland", 0, "cover every output\n                    and more",
+                                        "the Wayland display"};
+
 struct Read {
   int ok;
   Options options;
   std::string error;
 };
 
-Read ReadArgs(std::vector<const char*> args, const char* screensaverWindow) {
+Read ReadArgs(std::vector<const char*> args, const char* screensaverWindow,
+              const ProgramOptions& program = kGivenWindows) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>("mirvane"));
   for (const char* arg : args) argv.push_back(const_cast<char*>(arg));
   argv.push_back(nullptr);
   Read read;
   char error[256] = "";
-  read.ok = ReadOptions(static_cast<int>(argv.size()) - 1, argv.data(), screensaverWindow, &read.options, error,
-                        sizeof error);
+  read.ok = ReadOptions(static_cast<int>(argv.size()) - 1, argv.data(), program, screensaverWindow, &read.options,
+                        error, sizeof error);
   read.error = error;
   return read;
 }
@@ -204,6 +211,55 @@ TEST(LinuxOptions, RefuseWhatIsNotAnOptionOrNotANumber) {
     EXPECT_FALSE(read.ok);
     EXPECT_NE(read.error.find(c.reason), std::string::npos) << read.error;
     EXPECT_EQ(read.error.find('\n'), std::string::npos) << "one line: " << read.error;
+  }
+}
+
+std::string Usage(const ProgramOptions& program) {
+  char* text = nullptr;
+  size_t size = 0;
+  FILE* out = open_memstream(&text, &size);
+  PrintUsage(out, program);
+  fclose(out);
+  std::string usage(text, size);
+  free(text);
+  return usage;
+}
+
+// A program without windows handed to it has no -root or -window-id, in either spelling,
+// and its usage names neither; the rest reads as for any program.
+TEST(LinuxOptions, KnowOnlyTheProgramsOwnOptions) {
+  const RefusedCase cases[] = {
+      {{"-root"}, "0x20", "unknown option '-root'"},
+      {{"--root"}, nullptr, "unknown option '--root'"},
+      {{"-window-id", "0x10"}, nullptr, "unknown option '-window-id'"},
+      {{"-fullscreen", "--window-id", "0x10"}, nullptr, "unknown option '--window-id'"},
+  };
+  for (const RefusedCase& c : cases) {
+    SCOPED_TRACE(Joined(c.args, c.screensaverWindow));
+    Read read = ReadArgs(c.args, c.screensaverWindow, kOwnWindowsOnly);
+    EXPECT_FALSE(read.ok);
+    EXPECT_EQ(read.error, c.reason);
+  }
+  Read read = ReadArgs({"--fullscreen", "-delay", "30000", "-display", "wayland-1", "-data-dir", "-root"}, "0x20",
+                       kOwnWindowsOnly);
+  ASSERT_TRUE(read.ok) << read.error;
+  EXPECT_EQ(read.options.mode, RunModeFullscreen);
+  EXPECT_EQ(read.options.delayUs, 30000);
+  EXPECT_STREQ(read.options.displayName, "wayland-1");
+  EXPECT_STREQ(read.options.dataDirectory, "-root");
+
+  std::string own = Usage(kOwnWindowsOnly);
+  EXPECT_EQ(own.rfind("usage: mirvane-wayland [option...]\n", 0), 0u) << own;
+  EXPECT_NE(own.find("  -fullscreen       cover every output\n                    and more\n"), std::string::npos);
+  EXPECT_NE(own.find("  -display NAME     the Wayland display\n"), std::string::npos);
+  EXPECT_EQ(own.find("-root"), std::string::npos) << own;
+  EXPECT_EQ(own.find("-window-id"), std::string::npos) << own;
+  std::string given = Usage(kGivenWindows);
+  EXPECT_NE(given.find("\n  -root "), std::string::npos) << given;
+  EXPECT_NE(given.find("\n  -window-id ID "), std::string::npos) << given;
+  for (const char* option : {"-window ", "-delay USECS", "-walkers N", "-strips N", "-fps", "-data-dir DIR", "-help"}) {
+    EXPECT_NE(own.find(std::string("\n  ") + option), std::string::npos) << option;
+    EXPECT_NE(given.find(std::string("\n  ") + option), std::string::npos) << option;
   }
 }
 

@@ -15,14 +15,7 @@ cpu_at() {
   lt_start -window-id "$WINDOW" -data-dir "$E2E_WORK/$2" -delay "$1"
   lt_wait_colour "$WINDOW" 20 "$3" 0 0 16 16 || e2e_die "-delay $1: no frame within 20 s"
   e2e_sleep_until_drawn_plus 1
-  local before after
-  before=$(lt_cpu_ms "$PROGRAM_PID")
-  sleep 3
-  after=$(lt_cpu_ms "$PROGRAM_PID")
-  e2e_check "-delay $1: still running" lt_alive "$PROGRAM_PID"
-  kill -TERM "$PROGRAM_PID"
-  lt_expect_exit "-delay $1: exit code after SIGTERM" "$PROGRAM_PID" 5 0
-  CPU_MS=$((after - before))
+  lt_cpu_then_end 3 "-delay $1"
 }
 
 cpu_at 100000 blue "0 0 255"

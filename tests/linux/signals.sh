@@ -11,12 +11,5 @@ for run in TERM:0000ff:"0 0 255" INT:00ff00:"0 255 0" HUP:ff0000:"255 0 0"; do
   lt_plain_data "$E2E_WORK/$signal" "$picture" 000000 ffffff 20
   lt_start -window-id "$WINDOW" -data-dir "$E2E_WORK/$signal"
   lt_wait_colour "$WINDOW" 20 "$colour" 0 0 16 16 || e2e_die "SIG$signal run: no frame within 20 s"
-  # A few frames, so the signal comes in the middle of the run, not its start.
-  sleep 0.5
-  e2e_check "SIG$signal run: still running before the signal" lt_alive "$PROGRAM_PID"
-  kill -"$signal" "$PROGRAM_PID"
-  lt_wait_exit "$PROGRAM_PID" 5
-  e2e_check_eq "SIG$signal: exit code" "$EXIT_CODE" 0
-  e2e_check "SIG$signal: ended within 500 ms (took $EXIT_MS ms)" test "$EXIT_MS" -le 500
-  lt_expect_stderr "SIG$signal: nothing on stderr" "$PROGRAM_ERR" ""
+  lt_signal_ends "$signal"
 done

@@ -5,7 +5,8 @@
 #   command line, at each slider's low, high and default, taken by the program, which a
 #   made-up option is not;
 # - the manual pages: `man` renders them with no warning, mirvane.6 names every option the
-#   program's usage names, and the add command's page is mirvane.6;
+#   usage of either program names, and the add command's page and mirvane-wayland's are
+#   mirvane.6;
 # - the .desktop: desktop-file-validate reports no error or warning.
 source "$(dirname "$0")/install_lib.sh"
 li_begin config_files
@@ -52,16 +53,21 @@ man6=$prefix/share/man/man6/mirvane.6
 e2e_check_eq "man's warnings on mirvane.6" "$(MANWIDTH=80 man --warnings -l "$man6" 2>&1 >/dev/null)" ""
 e2e_check_eq "groff's warnings on mirvane.6" "$(groff -man -ww -z "$man6" 2>&1)" ""
 page=$(MANWIDTH=200 man -l "$man6" 2>/dev/null)
-for option in $("$program" -help | grep -oE '^  -[a-z-]+'); do
+for option in $({ "$program" -help; "$prefix/bin/mirvane-wayland" -help; } | grep -oE '^  -[a-z-]+' | sort -u); do
   e2e_check "mirvane.6 names $option" grep -qE -- "(^|[^a-z-])$option([^a-z-]|$)" <<<"$page"
+done
+for name in WAYLAND_DISPLAY swayidle swaylock; do
+  e2e_check "mirvane.6 names $name" grep -qF -- "$name" <<<"$page"
 done
 for name in XSCREENSAVER_WINDOW Mirvane.ini background.bmp background2.bmp MUM1.bmp MUM4.bmp \
   mirvane-add-to-xscreensaver XSECURELOCK_SAVER "EXIT STATUS"; do
   e2e_check "mirvane.6 names $name" grep -qF -- "$name" <<<"$page"
 done
-e2e_check_eq "the add command's page is mirvane.6" \
-  "$(MANWIDTH=80 man -M "$prefix/share/man" mirvane-add-to-xscreensaver 2>&1 | sed 1d)" \
-  "$(MANWIDTH=80 man -l "$man6" 2>&1 | sed 1d)"
+for command in mirvane-add-to-xscreensaver mirvane-wayland; do
+  e2e_check_eq "$command's page is mirvane.6" \
+    "$(MANWIDTH=80 man -M "$prefix/share/man" "$command" 2>&1 | sed 1d)" \
+    "$(MANWIDTH=80 man -l "$man6" 2>&1 | sed 1d)"
+done
 
 desktop=$prefix/share/applications/screensavers/mirvane.desktop
 desktop-file-validate "$desktop" >"$E2E_OUT/desktop-file-validate.log" 2>&1

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The build a user makes (configured with -DMIRVANE_TESTS=OFF, as build/linux is) configures
-# and builds the program where EGL's headers are missing, as on a desktop without
-# libegl-dev; only the tests' build asks for EGL. Run in a mount namespace of the case's own,
+# and builds the X11 program where EGL's headers are missing, as on a desktop without
+# libegl-dev, and leaves out the Wayland program, which needs them, saying so; only the
+# tests' build asks for EGL whatever it builds. Run in a mount namespace of the case's own,
 # with an empty folder over /usr/include/EGL; configuring the tests' build there fails
 # naming EGL, which shows the headers are out of sight.
 source "$(dirname "$0")/install_lib.sh"
@@ -15,6 +16,8 @@ e2e_check_eq "configuring the user's build: exit status (see $E2E_OUT/user.log)"
 cmake --build user >>"$E2E_OUT/user.log" 2>&1
 e2e_check_eq "building it: exit status" "$?" 0
 e2e_check "the program is built" test -x user/mirvane
+e2e_check "mirvane-wayland is not" test ! -e user/mirvane-wayland
+e2e_check "as configuring said" grep -q 'mirvane-wayland is left out' "$E2E_OUT/user.log"
 
 cmake -S "$MIRVANE_ROOT" -B tests -G Ninja >"$E2E_OUT/tests.log" 2>&1
 e2e_check_eq "configuring the tests' build: exit status (see $E2E_OUT/tests.log)" "$?" 1

@@ -3,8 +3,9 @@
 # machine's): lintian finds no error and no warning in it; its control fields name a
 # section, a maintainer and the shared libraries it needs; it holds exactly the install
 # layout (layout.txt) under /usr, owned by root, with the manual pages and the changelog
-# compressed; and unpacked into a temporary root, its program run with no --data-dir finds
-# that root's pictures and shows them.
+# compressed; and unpacked into a temporary root, its X11 program run with no --data-dir
+# finds that root's pictures and shows them (the Wayland program's case `packaged` does the
+# same for mirvane-wayland).
 source "$(dirname "$0")/install_lib.sh"
 li_begin package
 [ "$MIRVANE_DEB" -nt "$MIRVANE_PROGRAM" ] ||
@@ -20,7 +21,8 @@ e2e_check_eq "Architecture" "$(field Architecture)" "$(dpkg --print-architecture
 e2e_check_eq "Section" "$(field Section)" x11
 e2e_check "a Maintainer with an address" grep -qE '^.+ <[^ ]+@[^ ]+>$' <<<"$(field Maintainer)"
 depends=$(field Depends)
-for library in libc6 libx11-6 libxinerama1 libglx0 libopengl0; do
+for library in libc6 libx11-6 libxinerama1 libglx0 libopengl0 libegl1 libwayland-client0 libwayland-egl1 \
+  libxkbcommon0; do
   e2e_check "Depends names $library ($depends)" grep -qE "(^|, )$library( |,|$)" <<<"$depends"
 done
 
@@ -33,8 +35,10 @@ e2e_check_eq "folders not 755 root/root" \
   "$(dpkg-deb -c "$MIRVANE_DEB" | awk '$1 ~ /^d/ && ($1 != "drwxr-xr-x" || $2 != "root/root")')" ""
 
 dpkg-deb -x "$MIRVANE_DEB" root || e2e_die "cannot unpack $MIRVANE_DEB"
-e2e_check_eq "symbol and comment sections left in the program" \
-  "$(readelf -SW root/usr/libexec/xscreensaver/mirvane | grep -oE '\.(symtab|comment)\>' | sort -u | tr '\n' ' ')" ""
+for program in libexec/xscreensaver/mirvane bin/mirvane-wayland; do
+  e2e_check_eq "symbol and comment sections left in $program" \
+    "$(readelf -SW "root/usr/$program" | grep -oE '\.(symtab|comment)\>' | sort -u | tr '\n' ' ')" ""
+done
 backdrop=$(e2e_colour root/usr/share/mirvane/background.bmp 256 256 0 0)
 e2e_log "the packaged backdrop's mean colour: $backdrop"
 

@@ -1,0 +1,29 @@
+// The GL work of Mirvane's frame at the default settings, issued with nothing of the
+// program around it: the reference the Linux programs are measured against, drawn by
+// bare_glx (X11 and GLX) and bare_egl (Wayland and EGL) on a context they make current.
+#pragma once
+
+#include <string>
+
+// What both bare programs are told on their command lines.
+struct BareRun {
+  bool empty = false;   // -empty: clear and present only
+  long sleepUs = 0;     // -sleep USECS: sleep that long after each frame, as xscreensaver's hacks do
+  std::string dataDir;  // -data-dir DIR, ending with a slash
+};
+
+// Reads the option at argv[*i] into `run` when it is -empty, -sleep or -data-dir, moving *i
+// past its value. 0 when it is none of them or its value is missing.
+int ReadBareOption(int argc, char** argv, int* i, BareRun* run);
+
+// On the current context: sets the frame up (but with -empty), prints the GL renderer on
+// standard output, then draws frames and calls `present` after each until it returns 0.
+// 1 when the pictures cannot be read.
+int RunBareFrames(const BareRun& run, int (*present)());
+
+// Loads the six pictures from `dataDir` (ending with a slash) as textures on the current
+// context and lays out the walkers. 0 when a picture cannot be read.
+int SetUpBareFrame(const char* dataDir);
+
+// Mirvane's frame, call for call, for frame number `frame`, flushed but not presented.
+void DrawBareFrame(long frame);

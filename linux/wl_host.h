@@ -1,0 +1,110 @@
+// The Wayland program's host: the record of the compositor connection, its outputs and the
+// windows drawn into, which the wl_ files share, and what they call of one another.
+//
+// One process, one EGL context, one window per output: the scene's records are
+// process-wide, so the frame is advanced once and drawn into each window in turn, every
+// output showing the same moment; the windows are presented together when the frame is due.
+#pragma once
+
+#include <EGL/egl.h>
+#include <stddef.h>
+#include <stdint.h>
+#include <wayland-client.h>
+#include <wayland-egl.h>
+#include <xkbcommon/xkbcommon.h>
+
+#include "wlr_layer_shell.h"
+#include "xdg-output-unstable-v1-client-protocol.h"
+#include "xdg-shell-client-protocol.h"
+
+struct WlOutput;
+
+// A surface drawn into: our own toplevel, or the full-screen one covering an output.
+struct WlWindow {
+  int used = 0;
+  WlOutput* output = nullptr;  // the output covered, for full-screen windows
+  wl_surface* surface = nullptr;
+  zwlr_layer_surface_v1* layerSurface = nullptr;  // on the overlay layer, where there is one
+  xdg_surface* xdgSurface = nullptr;              // else an xdg toplevel
+  xdg_toplevel* toplevel = nullptr;
+  wl_egl_window* eglWindow = nullptr;
+  EGLSurface eglSurface = EGL_NO_SURFACE;
+  int width = 0;  // the size drawn at
+  int height = 0;
+  int configureWidth = 0;  // the last configure's size, 0 where the compositor leaves it to us
+  int configureHeight = 0;
+  uint32_t configureSerial = 0;
+  int configurePending = 0;  // a configure to acknowledge
+  int closed = 0;            // the compositor took the surface away
+  int framePending = 0;      // a finished frame, not yet presented
+};
+
+// An output of the compositor's and where it lies in the layout.
+struct WlOutput {
+  int used = 0;
+  uint32_t name = 0;  // the registry's
+  wl_output* output = nullptr;
+  zxdg_output_v1* xdgOutput = nullptr;
+  int x = 0;  // logical position, for the pointer's place on the whole layout
+  int y = 0;
+  WlWindow window;  // the full-screen window covering it
+};
+
+// More outputs than this are not covered; no desktop has them.
+const int kMaxOutputs = 16;
+
+struct WaylandHost {
+  wl_display* display = nullptr;
+  wl_registry* registry = nullptr;
+  wl_compositor* compositor = nullptr;
+  xdg_wm_base* wmBase = nullptr;
+  zwlr_layer_shell_v1* layerShell = nullptr;
+  zxdg_output_manager_v1* outputManager = nullptr;
+  wl_seat* seat = nullptr;
+  wl_pointer* pointer = nullptr;
+  wl_keyboard* keyboard = nullptr;
+  xkb_context* xkb = nullptr;
+  xkb_keymap* keymap = nullptr;
+  xkb_state* keyState = nullptr;
+  EGLDisplay eglDisplay = EGL_NO_DISPLAY;
+  EGLConfig eglConfig = nullptr;
+  EGLContext context = EGL_NO_CONTEXT;
+  WlOutput outputs[kMaxOutputs];
+  WlWindow ownWindow;            // with -window
+  int fullscreen = 0;            // one window per output, ended as the Windows saver ends
+  int windowsMade = 0;           // OpenWindows has run: outputs that come later get windows at once
+  WlWindow* current = nullptr;   // the window the context draws into
+  WlOutput* pointerOutput = nullptr;  // the output whose window the pointer is over
+  int pointerSeen = 0;
+  double pointerFirstX = 0;      // where the pointer was first seen, on the layout
+  double pointerFirstY = 0;
+  double pointerX = 0;
+  double pointerY = 0;
+  int quit = 0;                  // the user asked to end the run
+};
+
+extern WaylandHost wl;
+
+// wl_windows.cpp: the window covering `output` in full-screen runs; our own toplevel.
+void MakeOutputWindow(WlOutput* output);
+void MakeOwnWindow();
+// Acknowledges configures and gives configured windows their EGL surface at the new size.
+void ApplyConfigures();
+void DestroyWindow(WlWindow* window);
+// The window whose surface this is, or null.
+WlWindow* WindowOfSurface(wl_surface* surface);
+// The window in use after `window` (null: the first), or null after the last.
+WlWindow* NextWindow(WlWindow* window);
+
+// wl_egl.cpp: the EGL display, config and context; each window's EGL surface.
+int MakeEglContext(char* error, size_t errorSize);
+int MakeEglSurface(WlWindow* window);
+void ResizeEglSurface(WlWindow* window);
+void DestroyEglSurface(WlWindow* window);
+// Makes the context draw into the window (null: into nothing) at its size.
+void MakeWindowCurrent(WlWindow* window);
+void ReleaseEgl();
+
+// wl_input.cpp: the seat's pointer and keyboard, following its capabilities.
+void FollowSeat(wl_seat* seat);
+void ReleaseInput();
