@@ -6,6 +6,7 @@
 #include <string.h>
 #include <unistd.h>
 
+#include "renderer_threads.h"
 #include "shell/gl_state.h"
 #include "window_system.h"
 #include "x11_host.h"
@@ -256,11 +257,22 @@ static int MakeGlContext(char* error, size_t errorSize) {
   return 1;
 }
 
+// llvmpipe reads its thread count when GLX first looks at the display: for a window of our
+// own that is while its visual is chosen, before the window exists, so the count is for the
+// size it is asked to have.
 int OpenWindows(const Options& options, char* error, size_t errorSize) {
-  int made = options.mode == RunModeWindow || options.mode == RunModeFullscreen
-                 ? MakeOwnWindow(options.mode == RunModeFullscreen, error, errorSize)
-                 : UseGivenWindow(options.windowId, error, errorSize);
-  return made && MakeGlContext(error, errorSize);
+  int fullscreen = options.mode == RunModeFullscreen;
+  if (fullscreen || options.mode == RunModeWindow) {
+    Display* d = x11.display;
+    long pixels = fullscreen ? static_cast<long>(DisplayWidth(d, DefaultScreen(d))) * DisplayHeight(d, DefaultScreen(d))
+                             : static_cast<long>(kOwnWidth) * kOwnHeight;
+    ChooseRendererThreads(options.delayUs, pixels);
+    if (!MakeOwnWindow(fullscreen, error, errorSize)) return 0;
+  } else {
+    if (!UseGivenWindow(options.windowId, error, errorSize)) return 0;
+    ChooseRendererThreads(options.delayUs, static_cast<long>(x11.width) * x11.height);
+  }
+  return MakeGlContext(error, errorSize);
 }
 
 int WindowGone() { return x11.windowGone; }
