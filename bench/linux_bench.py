@@ -42,6 +42,7 @@ def programs(build):
         ("mirvane d0", [mirvane, "-root", "-delay", "0"], "XCopyArea"),
         ("bare d0", [bare], "XCopyArea"),
         ("bare swap d0", [bare, "-present", "swap"], "glXSwapBuffers"),
+        ("mirvane window d0", [mirvane, "-window", "-delay", "0"], "glXSwapBuffers"),
         ("empty d0", [bare, "-empty"], "XCopyArea"),
         ("mirvane d30000", [mirvane, "-root", "-delay", "30000"], "XCopyArea"),
         ("bare sleep 30000", [bare, "-sleep", "30000"], "XCopyArea"),
@@ -205,11 +206,15 @@ def section(d, command, started):
     fps_pair = paired(runs["mirvane d0"], runs["bare d0"], "fps")
     targets.append(("Frame rate at `-delay 0`", f"{fps_m:.1f} frames/s", f"bare GLX program {fps_b:.1f} frames/s",
                     f"{fps_pair:.3f} paired ({fps_m / fps_b:.3f} of the medians)", "≥ 0.95", fps_pair >= 0.95))
+    win_pair = paired(runs["mirvane window d0"], runs["bare swap d0"], "fps")
+    targets.append(("Frame rate of `-window` at `-delay 0`", f"{get('mirvane window d0', 'fps'):.1f} frames/s",
+                    f"bare GLX program, `-present swap`, {get('bare swap d0', 'fps'):.1f} frames/s",
+                    f"{win_pair:.3f} paired", "≥ 0.95", win_pair >= 0.95))
     cpu_m, cpu_b = get("mirvane d30000", "cpu_per_frame_s"), get("bare sleep 30000", "cpu_per_frame_s")
     cpu_pair = paired(runs["mirvane d30000"], runs["bare sleep 30000"], "cpu_per_frame_s")
     targets.append(("CPU time per frame at `-delay 30000`", ms(cpu_m),
                     f"bare program sleeping 30000 µs after each frame {ms(cpu_b)}",
-                    f"{cpu_pair:.3f}× paired ({cpu_m / cpu_b:.3f}× of the medians)", "≤ 1.05×", cpu_pair <= 1.05))
+                    f"{cpu_pair:.3f}× paired ({cpu_m / cpu_b:.3f}× of the medians)", "≤ 0.85×", cpu_pair <= 0.85))
     mean_m, mean_b = get("mirvane d30000", "interval_mean_s"), get("bare sleep 30000", "interval_mean_s")
     off = round((mean_m - 0.030) / 0.030, 4) + 0.0  # no "-0.00 %"
     targets.append(("Mean frame interval at `-delay 30000`", ms(mean_m, 3),
@@ -298,6 +303,7 @@ def section(d, command, started):
     w(row("`mirvane -root -delay 0`", "mirvane d0", "bare d0"))
     w(row("bare GLX program (pixmap and XCopyArea)", "bare d0", "bare d0"))
     w(row("bare GLX program, `-present swap`", "bare swap d0", "bare d0"))
+    w(row("`mirvane -window -delay 0` (swapped)", "mirvane window d0", "bare d0"))
     w(row("empty frame (clear and present)", "empty d0", "bare d0"))
     w("")
     w("### Paced at 30 ms: `-delay 30000`")

@@ -47,6 +47,15 @@ static int PicturesReadable(char* error, size_t errorSize) {
   return 1;
 }
 
+// A walker or strip count too large to hold, named by the option when it came from there.
+static void NameCountTooLarge(const char* noun, int given, int count, char* error, size_t errorSize) {
+  if (given) {
+    snprintf(error, errorSize, "-%ss %d: more %ss than memory can hold", noun, count, noun);
+  } else {
+    snprintf(error, errorSize, "the %s count in %sMirvane.ini is more than memory can hold", noun, run.dataFolder);
+  }
+}
+
 // StartScene refuses sizes and counts no program can hold without saying which; a user here
 // is told, and where the number came from: the command line or the settings file.
 static int SceneSizesFit(const Options& options, char* error, size_t errorSize) {
@@ -58,18 +67,10 @@ static int SceneSizesFit(const Options& options, char* error, size_t errorSize) 
                run.dataFolder);
       break;
     case SceneStripsUnheld:
-      if (options.stripsGiven) {
-        snprintf(error, errorSize, "-strips %d: more strips than memory can hold", options.strips);
-      } else {
-        snprintf(error, errorSize, "the strip count in %sMirvane.ini is more than memory can hold", run.dataFolder);
-      }
+      NameCountTooLarge("strip", options.stripsGiven, options.strips, error, errorSize);
       break;
     case SceneWalkersUnheld:
-      if (options.walkersGiven) {
-        snprintf(error, errorSize, "-walkers %d: more walkers than memory can hold", options.walkers);
-      } else {
-        snprintf(error, errorSize, "the walker count in %sMirvane.ini is more than memory can hold", run.dataFolder);
-      }
+      NameCountTooLarge("walker", options.walkersGiven, options.walkers, error, errorSize);
       break;
   }
   return 0;

@@ -204,9 +204,9 @@ static int MakeOffscreen(int width, int height) {
 }
 
 // Draws on the window itself from now on: each frame swapped in on a double-buffered
-// visual, drawn in place on a single-buffered one.
+// visual, drawn in place on a single-buffered one. Never on a window known to be gone.
 static int DrawOnWindow() {
-  if (!glXMakeCurrent(x11.display, x11.window, x11.context)) return 0;
+  if (x11.windowGone || !glXMakeCurrent(x11.display, x11.window, x11.context)) return 0;
   ReleaseOffscreen();
   x11.onWindow = 1;
   x11.framePending = 0;
