@@ -4,12 +4,14 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-// One frame of the scene on llvmpipe, measured on a 15-core machine at 640x480 to 3840x2160:
-// a part no thread count shortens (binning, handing the frame to the X server) and a part
-// its threads share, both growing with the pixels filled.
+// One frame of the scene on llvmpipe, measured on a 15-core machine from 640x480 to
+// 3840x2160: a part no thread count shortens (binning, handing the frame to the X server)
+// and a part its threads share, both growing with the pixels filled. At 1280x720 one thread
+// takes about 23 ms, two 14 ms, eight 8 ms.
 static const double kSerialNsPerPixel = 5.0;
 static const double kSharedNsPerPixel = 20.0;
-// The share of the period a frame may take: the rest absorbs other work on the machine.
+// The share of the period a frame may take: the rest absorbs other work on the machine. A
+// frame drawn in more than the period is shown late, and the spacing suffers first.
 static const double kBusyShare = 0.6;
 
 int RendererThreads(long periodUs, long pixels, int cores) {
