@@ -40,6 +40,8 @@ RUNS = (
     Run("bare d0", "bare GLX program (pixmap and XCopyArea)", ["{bare}"], "XCopyArea"),
     Run("bare swap d0", "bare GLX program, `-present swap`", ["{bare}", "-present", "swap"],
         "glXSwapBuffers"),
+    Run("mirvane window d0", "`mirvane -window -delay 0`", ["{mirvane}", "-window", "-delay", "0"],
+        "glXSwapBuffers"),
     Run("empty d0", "empty frame (clear and present)", ["{bare}", "-empty"], "XCopyArea"),
     Run("mirvane d30000", "`mirvane -root -delay 30000`",
         ["{mirvane}", "-root", "-delay", "30000"], "XCopyArea"),
@@ -48,6 +50,9 @@ RUNS = (
     Run("bare swap sleep 30000", "the same, `-present swap`",
         ["{bare}", "-present", "swap", "-sleep", "30000"], "glXSwapBuffers"),
     *(Run(hack, hack, ["{hacks}/" + hack, "-root"], "eglSwapBuffers") for hack in PEERS),
+    Run("mirvane default 720", "`mirvane -root`, 1280x720", ["{mirvane}", "-root"], "XCopyArea"),
+    Run("mirvane default 1080", "`mirvane -root`, 1920x1080", ["{mirvane}", "-root"], "XCopyArea",
+        {}, "1920x1080"),
 )
 
 # figure, run, measure, reference run; judged on the paired ratio (at_least, at_most) or on
@@ -56,14 +61,14 @@ Target = collections.namedtuple("Target", "figure run key against at_least at_mo
                                 defaults=(None, None, None, None))
 
 
-def pacing_targets(fast, bare_fast, paced, bare_paced):
+def pacing_targets(fast, bare_fast, paced, bare_paced, cpu_at_most):
     """The targets every Linux program meets against its bare reference: as fast as it can
     (`fast` against `bare_fast`) and at `-delay 30000` (`paced` against the bare program
-    sleeping 30 ms after each frame)."""
+    sleeping 30 ms after each frame, costing at most `cpu_at_most` of its CPU per frame)."""
     return (
         Target("Frame rate at `-delay 0`", fast, "fps", bare_fast, at_least=0.95),
         Target("CPU time per frame at `-delay 30000`", paced, "cpu_per_frame_s", bare_paced,
-               at_most=1.05),
+               at_most=cpu_at_most),
         Target("Mean frame interval at `-delay 30000`", paced, "interval_mean_s", bare_paced,
                near=(0.030, 0.02)),
         Target("Standard deviation of the frame interval at `-delay 30000`", paced,
@@ -71,7 +76,11 @@ def pacing_targets(fast, bare_fast, paced, bare_paced):
     )
 
 
-TARGETS = pacing_targets("mirvane d0", "bare d0", "mirvane d30000", "bare sleep 30000")
+# The X11 program picks llvmpipe's thread count for its period, so it spends less than the
+# bare program on all of them.
+TARGETS = (*pacing_targets("mirvane d0", "bare d0", "mirvane d30000", "bare sleep 30000", 0.85),
+           Target("Frame rate of `-window` at `-delay 0`", "mirvane window d0", "fps",
+                  "bare swap d0", at_least=0.95))
 
 # The measures of a run: the table's heading, and how a value is written.
 MEASURES = {
@@ -89,12 +98,14 @@ ALL = ("fps", "paired", *tuple(MEASURES)[1:])
 TABLES = (
     Table("As fast as it can: `-delay 0`", ALL,
           (("mirvane d0", "bare d0"), ("bare d0", "bare d0"), ("bare swap d0", "bare d0"),
-           ("empty d0", "bare d0"))),
+           ("mirvane window d0", "bare swap d0"), ("empty d0", "bare d0"))),
     Table("Paced at 30 ms: `-delay 30000`", ALL,
           (("mirvane d30000", "bare sleep 30000"), ("bare sleep 30000", "bare sleep 30000"),
            ("bare swap sleep 30000", "bare sleep 30000"))),
     Table("Peers: xscreensaver's GL hacks (context, no target)", ("delay", *MEASURES),
           tuple((hack, None) for hack in PEERS) + (("mirvane d30000", None),)),
+    Table("At the default delay, two screen sizes (no target)", ("delay", *MEASURES),
+          (("mirvane default 720", None), ("mirvane default 1080", None))),
 )
 # Runs shown repetition by repetition, side by side: (title, runs, measures).
 EACH_REPETITION = (
@@ -114,7 +125,8 @@ WAYLAND_RUNS = (
     Run("bare egl sleep 30000", "bare EGL program sleeping 30000 µs after each frame",
         ["{bare_egl}", "-sleep", "30000"], "eglSwapBuffers"),
 )
-WAYLAND_TARGETS = pacing_targets("wayland d0", "bare egl d0", "wayland d30000", "bare egl sleep 30000")
+WAYLAND_TARGETS = pacing_targets("wayland d0", "bare egl d0", "wayland d30000", "bare egl sleep 30000",
+                                 1.05)
 WAYLAND_TABLES = (
     Table("As fast as it can: `-delay 0`", ALL,
           (("wayland d0", "bare egl d0"), ("bare egl d0", "bare egl d0"), ("empty egl d0", "bare egl d0"))),

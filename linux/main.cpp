@@ -47,6 +47,35 @@ static int PicturesReadable(char* error, size_t errorSize) {
   return 1;
 }
 
+// A walker or strip count too large to hold, named by the option when it came from there.
+static void NameCountTooLarge(const char* noun, int given, int count, char* error, size_t errorSize) {
+  if (given) {
+    snprintf(error, errorSize, "-%ss %d: more %ss than memory can hold", noun, count, noun);
+  } else {
+    snprintf(error, errorSize, "the %s count in %sMirvane.ini is more than memory can hold", noun, run.dataFolder);
+  }
+}
+
+// StartScene refuses sizes and counts no program can hold without saying which; a user here
+// is told, and where the number came from: the command line or the settings file.
+static int SceneSizesFit(const Options& options, char* error, size_t errorSize) {
+  switch (FindSceneSizeFault()) {
+    case SceneSizesHeld:
+      return 1;
+    case ScenePictureSizeUnheld:
+      snprintf(error, errorSize, "cannot start the scene: a picture size in %sMirvane.ini is below 1 or too large",
+               run.dataFolder);
+      break;
+    case SceneStripsUnheld:
+      NameCountTooLarge("strip", options.stripsGiven, options.strips, error, errorSize);
+      break;
+    case SceneWalkersUnheld:
+      NameCountTooLarge("walker", options.walkersGiven, options.walkers, error, errorSize);
+      break;
+  }
+  return 0;
+}
+
 // Waits until the next frame is due, following the window's events meanwhile. 0 when the
 // run should end: a signal, the window gone, or an ending key in a window of our own.
 static int WaitForFrame(int64_t due) {
@@ -122,8 +151,8 @@ int main(int argc, char** argv) {
   ReadSettings();
   if (options.walkersGiven) settings.walkerCount = options.walkers;
   if (options.stripsGiven) settings.stripCount = options.strips;
-  // Before any window, so a missing picture never flashes one.
-  if (!PicturesReadable(error, sizeof error)) return Fail(error);
+  // Before any window, so a missing picture or an unusable size never flashes one.
+  if (!PicturesReadable(error, sizeof error) || !SceneSizesFit(options, error, sizeof error)) return Fail(error);
 
   if (!OpenDisplay(options.displayName, error, sizeof error)) return Fail(error);
   if (!OpenWindows(options, error, sizeof error)) {
@@ -140,10 +169,7 @@ int main(int argc, char** argv) {
   ShowCursor(TRUE);
   ReleaseScene();
   if (!started) {
-    snprintf(error, sizeof error, "cannot start the scene: a picture size in %sMirvane.ini is below 1 "
-             "or too large, or the walker or strip count needs more memory than there is",
-             run.dataFolder);
-    return Fail(error);
+    return Fail("cannot start the scene: out of memory, or a picture could no longer be read");
   }
   Release();
   return 0;

@@ -3,6 +3,7 @@
 // full screen on that output. Each gets its EGL surface at its first configure.
 #include <stdio.h>
 
+#include "renderer_threads.h"
 #include "shell/gl_state.h"
 #include "window_system.h"
 #include "wl_host.h"
@@ -160,8 +161,20 @@ WlWindow* NextWindow(WlWindow* window) {
 }
 
 // Waits for the first configure of every window made, then draws into the first.
+// The pixels one frame draws: every output's in full screen, else a window's first size.
+static long FramePixels() {
+  if (!wl.fullscreen) return static_cast<long>(kOwnWidth) * kOwnHeight;
+  long pixels = 0;
+  for (const WlOutput& output : wl.outputs) {
+    if (output.used) pixels += static_cast<long>(output.modeWidth) * output.modeHeight;
+  }
+  return pixels;
+}
+
 int OpenWindows(const Options& options, char* error, size_t errorSize) {
   wl.fullscreen = options.mode == RunModeFullscreen;
+  // llvmpipe reads its thread count as EGL first looks at the display.
+  ChooseRendererThreads(options.delayUs, FramePixels());
   if (!MakeEglContext(error, errorSize)) return 0;
   if (wl.fullscreen) {
     if (wl.layerShell == nullptr && wl.wmBase == nullptr) {

@@ -37,8 +37,8 @@ int ShowCursor(BOOL show) {
   return show ? 0 : -1;
 }
 
-// Finishes the frame off screen, with the -fps figures over it; ShowFrame copies it to the
-// window when it is due.
+// Finishes the frame, with the -fps figures over it, so that ShowFrame at its due time
+// costs only the copy or the swap.
 void PresentFrame() {
   if (run.showFps) DrawFpsOverlay(x11.width, x11.height, run.fpsText);
   glFinish();
@@ -48,10 +48,15 @@ void PresentFrame() {
 // There is one window, and the tick drew into it.
 void DrawOtherWindows() {}
 
+// A single-buffered window shows the frame as it is drawn, with nothing left to do.
 void ShowFrame() {
   if (!x11.framePending) return;
   x11.framePending = 0;
-  XCopyArea(x11.display, x11.pixmap, x11.window, x11.copyGc, 0, 0, static_cast<unsigned>(x11.width),
-            static_cast<unsigned>(x11.height), 0, 0);
+  if (!x11.onWindow) {
+    XCopyArea(x11.display, x11.pixmap, x11.window, x11.copyGc, 0, 0, static_cast<unsigned>(x11.width),
+              static_cast<unsigned>(x11.height), 0, 0);
+  } else if (x11.doubleBuffered) {
+    glXSwapBuffers(x11.display, x11.window);
+  }
   XFlush(x11.display);
 }

@@ -13,17 +13,25 @@ struct X11Host {
   Atom protocolsAtom = 0;      // a window manager's messages to our own window
   XVisualInfo* visual = nullptr;  // the window's own visual; the GL context is made for it
   GLXContext context = nullptr;
-  // Each frame is drawn off screen and copied to the window, so a window destroyed under
-  // the program costs an X error, never a renderer writing into a vanished window.
+  // A window handed over is drawn off screen and each frame copied in, so a window its owner
+  // destroys under the program costs an X error, never a renderer writing into a vanished
+  // window. Our own windows are drawn on directly, and so are handed-over ones where the
+  // driver cannot draw off screen.
+  int onWindow = 0;
+  int doubleBuffered = 0;      // the visual's: frames drawn on the window are swapped in
   Pixmap pixmap = 0;
   GLXPixmap glxPixmap = 0;
   GC copyGc = nullptr;
-  int framePending = 0;        // a finished frame in the pixmap, not yet copied to the window
+  int framePending = 0;        // a finished frame not yet copied or swapped in
   int width = 0;               // of the window, and so of the off-screen picture
   int height = 0;
   int hideCursor = 0;          // ShowCursor(FALSE) blanks the cursor over our own full-screen window
   Cursor blankCursor = 0;
   int windowGone = 0;          // destroyed, or named by an X error
+  int glxErrorBase = 0;
+  int tryingOffscreen = 0;     // a driver's refusal of the off-screen picture is no news
+  int namedErrors[16] = {};    // the kinds of X error already named on standard error
+  int namedErrorCount = 0;
 };
 
 extern X11Host x11;

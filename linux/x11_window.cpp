@@ -7,17 +7,47 @@
 #include <string.h>
 #include <unistd.h>
 
+#include "renderer_threads.h"
 #include "shell/gl_state.h"
 #include "window_system.h"
 #include "x11_host.h"
 
 static const int kOwnWidth = 1280;
 static const int kOwnHeight = 720;
+// GLX's own BadDrawable, counted from its error base (glxproto.h, which needs the server's
+// protocol headers).
+static const int kGlxBadDrawable = 2;
 
-// X errors arrive after the call that caused them. One naming our window means it is gone;
-// the rest are not the program's concern once it runs.
-static int OnXError(Display*, XErrorEvent* event) {
-  if (event->resourceid == x11.window || event->resourceid == x11.pixmap) x11.windowGone = 1;
+// Says once on standard error what went wrong, for each kind of error and the request it
+// answered: a harmless error repeated every frame is not a flood.
+static void NameErrorOnce(Display* display, const XErrorEvent* event) {
+  int kind = event->error_code << 16 | event->request_code << 8 | event->minor_code;
+  for (int i = 0; i < x11.namedErrorCount; ++i) {
+    if (x11.namedErrors[i] == kind) return;
+  }
+  if (x11.namedErrorCount == static_cast<int>(sizeof x11.namedErrors / sizeof x11.namedErrors[0])) return;
+  x11.namedErrors[x11.namedErrorCount++] = kind;
+  char what[128], request[128], number[16];
+  XGetErrorText(display, event->error_code, what, sizeof what);
+  // Core requests have names in Xlib's database; an extension's are told by number.
+  snprintf(number, sizeof number, "%d", event->request_code);
+  XGetErrorDatabaseText(display, "XRequest", number, "", request, sizeof request);
+  if (request[0] == '\0') snprintf(request, sizeof request, "request %d.%d", event->request_code, event->minor_code);
+  fprintf(stderr, "mirvane: X error %s from %s on 0x%lx; going on\n", what, request, event->resourceid);
+}
+
+// X errors arrive after the call that caused them. Only BadWindow or BadDrawable on what we
+// draw into means the window is gone, and every error after that follows from it; any other
+// is named, and the program goes on.
+static int OnXError(Display* display, XErrorEvent* event) {
+  XID id = event->resourceid;
+  int ours = id != 0 && (id == x11.window || id == x11.pixmap || id == x11.glxPixmap);
+  int code = event->error_code;
+  if (ours && (code == BadWindow || code == BadDrawable || code == x11.glxErrorBase + kGlxBadDrawable)) {
+    x11.windowGone = 1;
+  } else if (!x11.windowGone && !x11.tryingOffscreen) {
+    NameErrorOnce(display, event);
+  }
   return 0;
 }
 
@@ -40,8 +70,8 @@ int OpenDisplay(const char* name, char* error, size_t errorSize) {
   }
   XSetErrorHandler(OnXError);
   XSetIOErrorHandler(OnXIoError);
-  int errorBase, eventBase;
-  if (!glXQueryExtension(x11.display, &errorBase, &eventBase)) {
+  int eventBase;
+  if (!glXQueryExtension(x11.display, &x11.glxErrorBase, &eventBase)) {
     snprintf(error, errorSize, "the X display '%s' has no GLX extension, so no OpenGL", name);
     return 0;
   }
@@ -98,9 +128,11 @@ static ScreenArea FullscreenArea(Display* d, int screen) {
 static int MakeOwnWindow(int fullscreen, char* error, size_t errorSize) {
   Display* d = x11.display;
   int screen = DefaultScreen(d);
-  int attributes[] = {GLX_RGBA, GLX_RED_SIZE, 1, GLX_GREEN_SIZE, 1, GLX_BLUE_SIZE, 1,
+  // Double-buffered, as every GL hack's own window is, when the display has such a visual.
+  int attributes[] = {GLX_DOUBLEBUFFER, GLX_RGBA, GLX_RED_SIZE, 1, GLX_GREEN_SIZE, 1, GLX_BLUE_SIZE, 1,
                       GLX_DEPTH_SIZE, 1, None};
   XVisualInfo* visual = glXChooseVisual(d, screen, attributes);
+  if (visual == nullptr) visual = glXChooseVisual(d, screen, attributes + 1);
   if (visual == nullptr) {
     snprintf(error, errorSize, "the X display has no visual OpenGL can draw with");
     return 0;
@@ -175,31 +207,54 @@ static int UseGivenWindow(unsigned long id, char* error, size_t errorSize) {
   return 1;
 }
 
-// The off-screen picture at the window's size, made current.
+static void ReleaseOffscreen() {
+  if (x11.glxPixmap) glXDestroyGLXPixmap(x11.display, x11.glxPixmap);
+  if (x11.pixmap) XFreePixmap(x11.display, x11.pixmap);
+  x11.glxPixmap = 0;
+  x11.pixmap = 0;
+}
+
+// An off-screen picture of that size, made current in place of the one before. 0 when the
+// driver cannot draw into it; its errors then say nothing new.
 static int MakeOffscreen(int width, int height) {
   Display* d = x11.display;
   XWindowAttributes attributes;
   if (!XGetWindowAttributes(d, x11.window, &attributes)) return 0;
+  x11.tryingOffscreen = 1;
   Pixmap pixmap = XCreatePixmap(d, x11.window, static_cast<unsigned>(width), static_cast<unsigned>(height),
                                 static_cast<unsigned>(attributes.depth));
   GLXPixmap glxPixmap = glXCreateGLXPixmap(d, x11.visual, pixmap);
-  if (!glXMakeCurrent(d, glxPixmap, x11.context)) {
+  int current = glXMakeCurrent(d, glxPixmap, x11.context);
+  if (!current) {
     glXDestroyGLXPixmap(d, glxPixmap);
     XFreePixmap(d, pixmap);
-    return 0;
   }
-  if (x11.glxPixmap) glXDestroyGLXPixmap(d, x11.glxPixmap);
-  if (x11.pixmap) XFreePixmap(d, x11.pixmap);
+  XSync(d, False);
+  x11.tryingOffscreen = 0;
+  if (!current) return 0;
+  ReleaseOffscreen();
   x11.pixmap = pixmap;
   x11.glxPixmap = glxPixmap;
   x11.framePending = 0;
-  x11.width = width;
-  x11.height = height;
+  // A double-buffered visual still draws straight into the picture that is copied out.
+  glDrawBuffer(GL_FRONT);
   return 1;
 }
 
-// A GL context for the window's own visual, current on an off-screen picture of the
-// window's size, with the scene's fixed GL state.
+// Draws on the window itself from now on: each frame swapped in on a double-buffered
+// visual, drawn in place on a single-buffered one. Never on a window known to be gone.
+static int DrawOnWindow() {
+  if (x11.windowGone || !glXMakeCurrent(x11.display, x11.window, x11.context)) return 0;
+  ReleaseOffscreen();
+  x11.onWindow = 1;
+  x11.framePending = 0;
+  glDrawBuffer(x11.doubleBuffered ? GL_BACK : GL_FRONT);
+  return 1;
+}
+
+// A GL context for the window's own visual, current on the window when it is ours, else on
+// an off-screen picture of the window's size (on the window when the driver cannot draw off
+// screen), with the scene's fixed GL state.
 static int MakeGlContext(char* error, size_t errorSize) {
   Display* d = x11.display;
   XWindowAttributes attributes;
@@ -218,43 +273,58 @@ static int MakeGlContext(char* error, size_t errorSize) {
              static_cast<unsigned long>(wanted.visualid), x11.window);
     return 0;
   }
+  glXGetConfig(d, x11.visual, GLX_DOUBLEBUFFER, &x11.doubleBuffered);
   x11.context = glXCreateContext(d, x11.visual, nullptr, True);
   if (x11.context == nullptr) {
     snprintf(error, errorSize, "no OpenGL context for the visual 0x%lx", static_cast<unsigned long>(wanted.visualid));
     return 0;
   }
-  if (!MakeOffscreen(attributes.width, attributes.height)) {
-    snprintf(error, errorSize, "no off-screen OpenGL picture of %dx%d", attributes.width, attributes.height);
+  int current = x11.ownWindow ? DrawOnWindow() : MakeOffscreen(attributes.width, attributes.height) || DrawOnWindow();
+  if (!current) {
+    snprintf(error, errorSize, "OpenGL can draw neither on the window 0x%lx nor off screen for it", x11.window);
     return 0;
   }
-  // A double-buffered visual still draws straight into the picture that is copied out.
-  int doubleBuffered = 0;
-  glXGetConfig(d, x11.visual, GLX_DOUBLEBUFFER, &doubleBuffered);
-  if (doubleBuffered) glDrawBuffer(GL_FRONT);
   // No exposure events for the copies: the whole frame is copied every time anyway.
   XGCValues gcValues;
   memset(&gcValues, 0, sizeof gcValues);
   gcValues.graphics_exposures = False;
-  x11.copyGc = XCreateGC(d, x11.window, GCGraphicsExposures, &gcValues);
+  if (!x11.onWindow) x11.copyGc = XCreateGC(d, x11.window, GCGraphicsExposures, &gcValues);
+  x11.width = attributes.width;
+  x11.height = attributes.height;
   SetFixedGlState(x11.width, x11.height);
   return 1;
 }
 
+// llvmpipe reads its thread count when GLX first looks at the display: for a window of our
+// own that is while its visual is chosen, before the window exists, so the count is for the
+// size it is asked to have.
 int OpenWindows(const Options& options, char* error, size_t errorSize) {
-  int made = options.mode == RunModeWindow || options.mode == RunModeFullscreen
-                 ? MakeOwnWindow(options.mode == RunModeFullscreen, error, errorSize)
-                 : UseGivenWindow(options.windowId, error, errorSize);
-  return made && MakeGlContext(error, errorSize);
+  int fullscreen = options.mode == RunModeFullscreen;
+  if (fullscreen || options.mode == RunModeWindow) {
+    ScreenArea area = fullscreen ? FullscreenArea(x11.display, DefaultScreen(x11.display))
+                                 : ScreenArea{0, 0, kOwnWidth, kOwnHeight};
+    ChooseRendererThreads(options.delayUs, static_cast<long>(area.width) * area.height);
+    if (!MakeOwnWindow(fullscreen, error, errorSize)) return 0;
+  } else {
+    if (!UseGivenWindow(options.windowId, error, errorSize)) return 0;
+    ChooseRendererThreads(options.delayUs, static_cast<long>(x11.width) * x11.height);
+  }
+  return MakeGlContext(error, errorSize);
 }
 
 int WindowGone() { return x11.windowGone; }
 
 int TickWatchesCursor() { return x11.fullscreen; }
 
+// A window drawn on directly has its buffers resized by GLX; an off-screen picture is made
+// anew, and where that cannot be done the window is drawn on instead.
 static void FollowSize(int width, int height) {
   if (width == x11.width && height == x11.height) return;
   if (width < 1 || height < 1 || x11.context == nullptr) return;
-  if (MakeOffscreen(width, height)) glViewport(0, 0, width, height);
+  if (!x11.onWindow && !MakeOffscreen(width, height) && !DrawOnWindow()) return;
+  x11.width = width;
+  x11.height = height;
+  glViewport(0, 0, width, height);
 }
 
 void CheckWindowSize() {
@@ -303,8 +373,7 @@ void CloseDisplay() {
     glXMakeCurrent(d, None, nullptr);
     glXDestroyContext(d, x11.context);
   }
-  if (x11.glxPixmap) glXDestroyGLXPixmap(d, x11.glxPixmap);
-  if (x11.pixmap) XFreePixmap(d, x11.pixmap);
+  ReleaseOffscreen();
   if (x11.copyGc) XFreeGC(d, x11.copyGc);
   if (x11.blankCursor) XFreeCursor(d, x11.blankCursor);
   if (x11.visual) XFree(x11.visual);

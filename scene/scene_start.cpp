@@ -11,12 +11,36 @@
 
 SceneState scene;
 
+// Whether count records of recordBytes each fit what a 32-bit program could ever hold.
+static int ArrayHeld(int count, size_t recordBytes) {
+  return static_cast<uint64_t>(count) * recordBytes <= INT32_MAX;
+}
+
 // Heap space for count records of recordBytes each, or null when it cannot be allocated or
-// is larger than a 32-bit program could ever hold.
+// cannot be held.
 static void* AllocateArray(int count, size_t recordBytes) {
-  uint64_t bytes = static_cast<uint64_t>(count) * recordBytes;
-  if (bytes > INT32_MAX) return nullptr;
-  return malloc(bytes > 0 ? static_cast<size_t>(bytes) : 1);
+  if (!ArrayHeld(count, recordBytes)) return nullptr;
+  size_t bytes = static_cast<size_t>(count) * recordBytes;
+  return malloc(bytes > 0 ? bytes : 1);
+}
+
+// A strip count below 1 draws each picture as one strip; a negative walker count means
+// no walkers.
+static int StripsDrawn() { return settings.stripCount < 1 ? 1 : settings.stripCount; }
+static int WalkersDrawn() { return settings.walkerCount < 0 ? 0 : settings.walkerCount; }
+
+SceneSizeFault FindSceneSizeFault() {
+  const int sizes[3] = {settings.backdropSize, settings.overlaySize, settings.walkerSize};
+  for (int size : sizes) {
+    if (KeyedBmpBufferBytes(size) == 0) return ScenePictureSizeUnheld;
+  }
+  // The vertex arrays are the larger of the strips' two kinds.
+  if (!ArrayHeld(StripsDrawn(), 6 * 3 * sizeof(float))) return SceneStripsUnheld;
+  int walkers = WalkersDrawn();
+  if (!ArrayHeld(walkers, sizeof(Walker)) || !ArrayHeld(SortTreeEntries(walkers), sizeof(SortNode))) {
+    return SceneWalkersUnheld;
+  }
+  return SceneSizesHeld;
 }
 
 static int LoadPicture(GLuint texture, const char* fileName, int size) {
@@ -40,11 +64,9 @@ static int LoadPictures() {
   return 1;
 }
 
-// A strip count below 1 draws each picture as one strip; a negative walker count means
-// no walkers.
 static int AllocateArrays() {
-  scene.stripCount = settings.stripCount < 1 ? 1 : settings.stripCount;
-  scene.walkerCount = settings.walkerCount < 0 ? 0 : settings.walkerCount;
+  scene.stripCount = StripsDrawn();
+  scene.walkerCount = WalkersDrawn();
   scene.backdropVertices = static_cast<float*>(AllocateArray(scene.stripCount, 6 * 3 * sizeof(float)));
   scene.overlayVertices = static_cast<float*>(AllocateArray(scene.stripCount, 6 * 3 * sizeof(float)));
   scene.stripTexCoords = static_cast<float*>(AllocateArray(scene.stripCount, 6 * 2 * sizeof(float)));

@@ -94,45 +94,48 @@ TEST_F(SceneStart, TheCursorIsHiddenOnlyOnceItsPositionIsRead) {
   EXPECT_EQ(scene.walkers, nullptr);
 }
 
-// Counts the program cannot use are made usable; sizes it cannot use end the start quietly.
+// Counts the program cannot use are made usable; sizes it cannot use end the start quietly,
+// and FindSceneSizeFault names them beforehand.
 TEST_F(SceneStart, UnusableSettingsAreMadeUsableOrRefused) {
   struct Case {
     const char* name;
     int Settings::*field;
     int value;
-    int started;
+    SceneSizeFault fault;
     int strips, walkers;  // what the arrays were made for, when started
   } cases[] = {
-      {"no strips", &Settings::stripCount, 0, 1, 1, 20},
-      {"negative strips", &Settings::stripCount, -5, 1, 1, 20},
-      {"the fewest strips", &Settings::stripCount, INT_MIN, 1, 1, 20},
-      {"one strip", &Settings::stripCount, 1, 1, 1, 20},
-      {"no walkers", &Settings::walkerCount, 0, 1, 72, 0},
-      {"negative walkers", &Settings::walkerCount, -3, 1, 72, 0},
-      {"the fewest walkers", &Settings::walkerCount, INT_MIN, 1, 72, 0},
-      {"strips no array can hold", &Settings::stripCount, 30000000, 0, 0, 0},
-      {"the most strips", &Settings::stripCount, INT_MAX, 0, 0, 0},
-      {"walkers no array can hold", &Settings::walkerCount, 178956971, 0, 0, 0},
-      {"more walkers than a sort tree can count", &Settings::walkerCount, (1 << 30) + 1, 0, 0, 0},
-      {"the most walkers", &Settings::walkerCount, INT_MAX, 0, 0, 0},
-      {"backdrop size 0", &Settings::backdropSize, 0, 0, 0, 0},
-      {"backdrop size -1", &Settings::backdropSize, -1, 0, 0, 0},
-      {"backdrop size 100000", &Settings::backdropSize, 100000, 0, 0, 0},
-      {"overlay size 0", &Settings::overlaySize, 0, 0, 0, 0},
-      {"overlay size -1", &Settings::overlaySize, -1, 0, 0, 0},
-      {"overlay size 100000", &Settings::overlaySize, 100000, 0, 0, 0},
-      {"walker size 0", &Settings::walkerSize, 0, 0, 0, 0},
-      {"walker size -1", &Settings::walkerSize, -1, 0, 0, 0},
-      {"walker size 100000", &Settings::walkerSize, 100000, 0, 0, 0},
-      {"walker size INT_MIN", &Settings::walkerSize, INT_MIN, 0, 0, 0},
+      {"no strips", &Settings::stripCount, 0, SceneSizesHeld, 1, 20},
+      {"negative strips", &Settings::stripCount, -5, SceneSizesHeld, 1, 20},
+      {"the fewest strips", &Settings::stripCount, INT_MIN, SceneSizesHeld, 1, 20},
+      {"one strip", &Settings::stripCount, 1, SceneSizesHeld, 1, 20},
+      {"no walkers", &Settings::walkerCount, 0, SceneSizesHeld, 72, 0},
+      {"negative walkers", &Settings::walkerCount, -3, SceneSizesHeld, 72, 0},
+      {"the fewest walkers", &Settings::walkerCount, INT_MIN, SceneSizesHeld, 72, 0},
+      {"strips no array can hold", &Settings::stripCount, 30000000, SceneStripsUnheld, 0, 0},
+      {"the most strips", &Settings::stripCount, INT_MAX, SceneStripsUnheld, 0, 0},
+      {"walkers no array can hold", &Settings::walkerCount, 178956971, SceneWalkersUnheld, 0, 0},
+      {"more walkers than a sort tree can count", &Settings::walkerCount, (1 << 30) + 1, SceneWalkersUnheld, 0, 0},
+      {"the most walkers", &Settings::walkerCount, INT_MAX, SceneWalkersUnheld, 0, 0},
+      {"backdrop size 0", &Settings::backdropSize, 0, ScenePictureSizeUnheld, 0, 0},
+      {"backdrop size -1", &Settings::backdropSize, -1, ScenePictureSizeUnheld, 0, 0},
+      {"backdrop size 100000", &Settings::backdropSize, 100000, ScenePictureSizeUnheld, 0, 0},
+      {"overlay size 0", &Settings::overlaySize, 0, ScenePictureSizeUnheld, 0, 0},
+      {"overlay size -1", &Settings::overlaySize, -1, ScenePictureSizeUnheld, 0, 0},
+      {"overlay size 100000", &Settings::overlaySize, 100000, ScenePictureSizeUnheld, 0, 0},
+      {"walker size 0", &Settings::walkerSize, 0, ScenePictureSizeUnheld, 0, 0},
+      {"walker size -1", &Settings::walkerSize, -1, ScenePictureSizeUnheld, 0, 0},
+      {"walker size 100000", &Settings::walkerSize, 100000, ScenePictureSizeUnheld, 0, 0},
+      {"walker size INT_MIN", &Settings::walkerSize, INT_MIN, ScenePictureSizeUnheld, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     StartOver();
     settings.*c.field = c.value;
-    EXPECT_EQ(StartScene(), c.started);
+    EXPECT_EQ(FindSceneSizeFault(), c.fault);
+    int started = c.fault == SceneSizesHeld;
+    EXPECT_EQ(StartScene(), started);
     EXPECT_EQ(CallCount("MessageBoxA"), 0);
-    if (c.started) {
+    if (started) {
       EXPECT_EQ(scene.stripCount, c.strips);
       EXPECT_EQ(scene.walkerCount, c.walkers);
       // The sheets and walkers are there to tick and draw.
@@ -147,6 +150,38 @@ TEST_F(SceneStart, UnusableSettingsAreMadeUsableOrRefused) {
     EXPECT_EQ(scene.backdropVertices, nullptr);
     EXPECT_EQ(scene.walkers, nullptr);
   }
+}
+
+// The largest counts and sizes held and the smallest refused: 72 bytes of vertices a strip,
+// a walker's sort tree of 16 bytes a leaf, leaves a power of two; 4 bytes a picture pixel.
+TEST_F(SceneStart, TheSizeRuleHoldsUpToTheLargestArraysAProgramCanHold) {
+  struct Case {
+    const char* name;
+    int Settings::*field;
+    int value;
+    SceneSizeFault fault;
+  } cases[] = {
+      {"the most strips held", &Settings::stripCount, 29826161, SceneSizesHeld},
+      {"one strip more", &Settings::stripCount, 29826162, SceneStripsUnheld},
+      {"the most walkers held", &Settings::walkerCount, 1 << 26, SceneSizesHeld},
+      {"one walker more", &Settings::walkerCount, (1 << 26) + 1, SceneWalkersUnheld},
+      {"the largest picture held", &Settings::backdropSize, 23170, SceneSizesHeld},
+      {"one pixel larger", &Settings::overlaySize, 23171, ScenePictureSizeUnheld},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartOver();
+    settings.*c.field = c.value;
+    EXPECT_EQ(FindSceneSizeFault(), c.fault);
+  }
+  // The pictures come first, as StartScene loads them before it makes the arrays.
+  StartOver();
+  settings.walkerSize = 0;
+  settings.stripCount = INT_MAX;
+  settings.walkerCount = INT_MAX;
+  EXPECT_EQ(FindSceneSizeFault(), ScenePictureSizeUnheld);
+  settings.walkerSize = 32;
+  EXPECT_EQ(FindSceneSizeFault(), SceneStripsUnheld);
 }
 
 // Each allocation StartScene makes (file paths, picture buffers, arrays) failing in turn.

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Bad input gets one clear line on standard error and exit 1, never a crash: no DISPLAY, a
 # display that is not there, an X server without GLX, a window that does not exist, a missing
-# picture. A bad command line gets its reason and the usage on standard error, exit 1; -help
-# the usage on standard output, exit 0.
+# picture, a picture size or a count no program can hold. A bad command line gets its reason
+# and the usage on standard error, exit 1; -help the usage on standard output, exit 0. Unholdable sizes and counts are refused before the
+# display is even looked at, so no window flashes; the message names where the number came
+# from, the command line or the settings file.
 source "$(dirname "$0")/linux_lib.sh"
 lt_begin bad_input
 lt_start_x 160x120
@@ -43,6 +45,40 @@ cp -r "$E2E_WORK/data" "$E2E_WORK/no MUM3"
 rm "$E2E_WORK/no MUM3/MUM3.bmp"
 refused "a missing picture" "mirvane: cannot read the picture $E2E_WORK/no MUM3/MUM3.bmp: No such file or directory" \
   -window-id "$WINDOW" -data-dir "$E2E_WORK/no MUM3"
+
+# Unholdable sizes and counts: DISPLAY is unset and -window would make a window, so the
+# message shows nothing was tried before them.
+# ini DIR BACKDROP OVERLAY WALKER WALKERS STRIPS: a copy of the plain data with these settings.
+ini() {
+  local dir=$E2E_WORK/$1
+  cp -r "$E2E_WORK/data" "$dir"
+  e2e_ini "$dir" 800 600 "$2" "$3" "$4" "$5" "$6"
+}
+ini "size 0" 64 0 32 5 72
+ini "huge strips" 64 64 32 5 30000000
+ini "huge walkers" 64 64 32 178956971 72
+for run in "size 0||cannot start the scene: a picture size in $E2E_WORK/size 0/Mirvane.ini is below 1 or too large" \
+  "size 0|-walkers 20|cannot start the scene: a picture size in $E2E_WORK/size 0/Mirvane.ini is below 1 or too large" \
+  "data|-walkers 178956971|-walkers 178956971: more walkers than memory can hold" \
+  "data|--strips 30000000|-strips 30000000: more strips than memory can hold" \
+  "huge walkers||the walker count in $E2E_WORK/huge walkers/Mirvane.ini is more than memory can hold" \
+  "huge strips||the strip count in $E2E_WORK/huge strips/Mirvane.ini is more than memory can hold"; do
+  IFS='|' read -r dir args line <<<"$run"
+  LT_ENV=(-u DISPLAY)
+  # shellcheck disable=SC2086
+  refused "$dir${args:+, $args}" "mirvane: $line" -window -data-dir "$E2E_WORK/$dir" $args
+done
+# The command line's counts stand in for the file's: the scene runs.
+for run in "huge walkers|-walkers 20" "huge strips|-strips 72"; do
+  IFS='|' read -r dir args <<<"$run"
+  lt_window 160 120 --gl
+  # shellcheck disable=SC2086
+  lt_start -window-id "$WINDOW" -data-dir "$E2E_WORK/$dir" $args
+  lt_wait_colour "$WINDOW" 20 "0 0 255" 0 0 16 16
+  e2e_check "$dir, $args: the command line's count wins, the scene runs" test $? -eq 0
+  kill -TERM "$PROGRAM_PID"
+  lt_expect_exit "$dir, $args: exit code after SIGTERM" "$PROGRAM_PID" 5 0
+done
 
 # The command line.
 lt_run 10 -help

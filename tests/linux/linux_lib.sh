@@ -6,7 +6,10 @@
 #
 #   MIRVANE_PROGRAM      the program under test (default build/linux/mirvane)
 #   MIRVANE_RUNNER       words put in front of it, as the valgrind runs do (default none)
-#   MIRVANE_LINUX_TOOLS  the folder of test_window and read_window (default the native build's)
+#   MIRVANE_PRELOAD      libraries preloaded into every run of it, as the sanitizer runs'
+#                        keep_libraries_loaded (default none)
+#   MIRVANE_LINUX_TOOLS  the folder of test_window, read_window and the preloaded libraries
+#                        that play other drivers and servers (default the native build's)
 #
 # A case calls lt_begin first; checks record a failure and go on, and lt_end (run on exit)
 # sets the exit status. Every process a case starts is ended by its pid when the case ends.
@@ -26,6 +29,7 @@ LT_WINDOW_PIDS=()  # its test windows and window managers
 LT_X_PIDS=()    # the `timeout` wrappers of its X servers
 LT_ENV=()       # arguments to env(1) for the next lt_start, such as -u DISPLAY; reset by it
 LT_AS=()        # words put before env(1) by every lt_start, such as setpriv's to run as a user
+LT_PRELOAD=""   # libraries of MIRVANE_LINUX_TOOLS preloaded by the next lt_start; reset by it
 LT_STARTS=0
 LT_TOOLS=0
 
@@ -169,7 +173,7 @@ lt_tool() {
   done
 }
 
-# lt_window W H [--gl]: a window to hand to the program; sets WINDOW (its id, hex),
+# lt_window W H [--gl|--gl-single]: a window to hand to the program; sets WINDOW (its id, hex),
 # WINDOW_PID and WINDOW_IN, a descriptor that takes test_window's commands:
 #   echo "resize 480 360" >&"$WINDOW_IN"      echo destroy >&"$WINDOW_IN"
 lt_window() {
@@ -198,12 +202,19 @@ lt_start() {
   LT_STARTS=$((LT_STARTS + 1))
   PROGRAM_OUT=$E2E_OUT/mirvane$LT_STARTS.out
   PROGRAM_ERR=$E2E_OUT/mirvane$LT_STARTS.err
+  local preload=${MIRVANE_PRELOAD:-} name
+  for name in $LT_PRELOAD; do
+    [ -f "$MIRVANE_LINUX_TOOLS/$name" ] || e2e_die "$MIRVANE_LINUX_TOOLS/$name is missing; build it with scripts/build"
+    preload="$preload $MIRVANE_LINUX_TOOLS/$name"
+  done
   # shellcheck disable=SC2086  # the runner is words
-  "${LT_AS[@]}" env "${LT_ENV[@]}" $MIRVANE_RUNNER "$MIRVANE_PROGRAM" "$@" </dev/null >"$PROGRAM_OUT" 2>"$PROGRAM_ERR" &
+  "${LT_AS[@]}" env "${LT_ENV[@]}" ${preload:+LD_PRELOAD="$preload"} $MIRVANE_RUNNER "$MIRVANE_PROGRAM" "$@" \
+    </dev/null >"$PROGRAM_OUT" 2>"$PROGRAM_ERR" &
   PROGRAM_PID=$!
   LT_PIDS+=("$PROGRAM_PID")
-  e2e_log "started ${LT_ENV[*]} mirvane $* (pid $PROGRAM_PID)"
+  e2e_log "started ${LT_ENV[*]} ${LT_PRELOAD:+(preloading $LT_PRELOAD) }mirvane $* (pid $PROGRAM_PID)"
   LT_ENV=()
+  LT_PRELOAD=""
 }
 
 # lt_run SECONDS ARGS...: runs the program to its end; EXIT_CODE as lt_wait_exit sets it.

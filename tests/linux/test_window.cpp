@@ -2,8 +2,9 @@
 // pane would. Prints its id (hex) on standard output, then follows commands on standard input:
 //   resize W H    resizes the window
 //   destroy       destroys the window (the program keeps running until its input ends)
-// and ends when its input ends. With --gl the window gets a GLX visual, as xscreensaver's
-// windows do; without it, the screen's default visual.
+// and ends when its input ends. With --gl the window gets a double-buffered GLX visual, as
+// xscreensaver's windows do, with --gl-single a single-buffered one; without either, the
+// screen's default visual.
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 #include <stdio.h>
@@ -12,7 +13,7 @@
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    fprintf(stderr, "usage: test_window WIDTH HEIGHT [--gl]\n");
+    fprintf(stderr, "usage: test_window WIDTH HEIGHT [--gl|--gl-single]\n");
     return 2;
   }
   Display* display = XOpenDisplay(nullptr);
@@ -24,9 +25,10 @@ int main(int argc, char** argv) {
   Window root = RootWindow(display, screen);
   Visual* visual = DefaultVisual(display, screen);
   int depth = DefaultDepth(display, screen);
-  if (argc > 3 && !strcmp(argv[3], "--gl")) {
-    int attributes[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_DEPTH_SIZE, 16, None};
-    XVisualInfo* info = glXChooseVisual(display, screen, attributes);
+  int single = argc > 3 && !strcmp(argv[3], "--gl-single");
+  if (argc > 3 && (!strcmp(argv[3], "--gl") || single)) {
+    int attributes[] = {GLX_DOUBLEBUFFER, GLX_RGBA, GLX_DEPTH_SIZE, 16, None};
+    XVisualInfo* info = glXChooseVisual(display, screen, attributes + single);
     if (info == nullptr) return 1;
     visual = info->visual;
     depth = info->depth;
