@@ -98,6 +98,9 @@ static void RunLoop(const Options& options) {
     // The frame drawn last time round is shown when it is due, so frames are evenly apart
     // however long each took to draw.
     ShowFrame();
+    // Presenting can wait on the display server, and a stop that came meanwhile is not to be
+    // counted as animation time either.
+    if (TakeContinued()) SkipClockGap();
     int64_t start = NowUs();
     if (start - sizeChecked >= kSizeCheckUs) {
       CheckWindowSize();
