@@ -227,7 +227,46 @@ async function measure(rounds, count) {
 const ms = (value) => `${value.toFixed(3)} ms`;
 const kib = (bytes) => (bytes < 1024 ? `${bytes} B` : `${(bytes / 1024).toFixed(1)} KiB`);
 
-// The section of RESULTS.md for the measurements.
+// A Markdown table.
+const table = (header, rows) => [`| ${header.join(" | ")} |`, `|${header.map(() => "---").join("|")}|`,
+  ...rows.map((row) => `| ${row.join(" | ")} |`)];
+
+// The run's own facts: what ran, where and how.
+function facts(d) {
+  const calls = Object.entries(d.frameCalls).sort((a, b) => b[1] - a[1]).map(([name, n]) => `${name} ${n}`);
+  const same = d.runs.every((run) => run.bareChecksum === d.recordedChecksum);
+  return table(["Fact", "Value"], [
+    ["CPU", `${d.cpu}, ${d.cores} cores`], ["Memory", `${d.memoryGiB.toFixed(1)} GiB`],
+    ["Load average before (1, 5, 15 min)", d.loadBefore.map((v) => v.toFixed(2)).join(" ")],
+    ["Load average after", d.loadAfter.map((v) => v.toFixed(2)).join(" ")],
+    ["Browser", `${d.browser} (chromium-headless-shell)`], ["WebGL renderer", d.renderer],
+    ["Rounds", `${d.runs.length} of ${d.framesPerRound} frames of each page`],
+    ["Bare page's set-up", `${d.setupCalls} calls, up to frame ${d.recordedFrame}`],
+    ["Bare page's frame", calls.join(", ")],
+    ["Bare frame's checksum equals Mirvane's", same ? "yes" : "NO: the comparison is in doubt"],
+    ["Cross-origin isolated (microsecond clock)", d.isolated ? "yes" : "no"],
+  ]);
+}
+
+// Each round's medians, 90th percentiles and ratio.
+function roundsTable(rounds) {
+  return table(["Round", "Mirvane median", "Mirvane 90th percentile", "Bare median", "Bare 90th percentile", "Ratio"],
+    rounds.map((r, i) => [i + 1, ms(r.mirvane), ms(r.mirvane90), ms(r.bare), ms(r.bare90), r.ratio.toFixed(3)]));
+}
+
+// Every file the page fetched, as stored and gzipped at level 9.
+function sizesTable(sizes) {
+  const sum = (files, key) => files.reduce((total, file) => total + file[key], 0);
+  const program = sizes.filter((file) => !/\.(bmp|ini)$/.test(file.name));
+  return table(["File", "Size", "Gzipped"], [
+    ...sizes.map((file) => [file.name, kib(file.bytes), kib(file.gzipped)]),
+    ["the page and its program", kib(sum(program, "bytes")), kib(sum(program, "gzipped"))],
+    ["all", kib(sum(sizes, "bytes")), kib(sum(sizes, "gzipped"))],
+  ]);
+}
+
+// The section of RESULTS.md for the measurements: tables only; bench/README.md says how each
+// figure is measured.
 function section(d, command, started) {
   const rounds = d.runs.map((run) => {
     const mirvane = median(run.mirvane), bare = median(run.bare);
@@ -238,55 +277,21 @@ function section(d, command, started) {
   const bareAll = median(d.runs.flatMap((run) => run.bare));
   const mirvaneCalls = median(d.runs.flatMap((run) => run.mirvaneCallbacks));
   const bareCalls = median(d.runs.flatMap((run) => run.bareCallbacks));
-  const same = d.runs.every((run) => run.bareChecksum === d.recordedChecksum);
-  const met = paired <= TARGET;
-  const total = d.sizes.reduce((sum, file) => sum + file.gzipped, 0);
-  const totalRaw = d.sizes.reduce((sum, file) => sum + file.bytes, 0);
-  const program = d.sizes.filter((file) => !/\.(bmp|ini)$/.test(file.name)).reduce((sum, file) => sum + file.gzipped, 0);
-  const calls = Object.entries(d.frameCalls).sort((a, b) => b[1] - a[1]).map(([name, n]) => `${name} ${n}`).join(", ");
-  const lines = [
-    SECTION,
-    "",
-    `Written by \`${command}\` on ${started}. One headless Chromium, its page 1280 × 720 at a pixel ratio of 1, WebGL on SwiftShader; ${d.runs.length} rounds of ${d.framesPerRound} frames of each page after 60 frames of warm-up, the two pages' order alternating between rounds.`,
-    "",
-    "### Machine and method",
-    "",
-    `- CPU: ${d.cpu}, ${d.cores} cores; memory ${d.memoryGiB.toFixed(1)} GiB; load average (1, 5, 15 min) before: ${d.loadBefore.map((v) => v.toFixed(2)).join(" ")}; after: ${d.loadAfter.map((v) => v.toFixed(2)).join(" ")}`,
-    `- Browser: ${d.browser} (Debian's chromium-headless-shell), \`--use-gl=angle --use-angle=swiftshader --enable-unsafe-swiftshader\`; WebGL renderer: ${d.renderer}`,
-    "- Build: `scripts/build web` (Debian's emscripten 3.1.6, -O3, `-sLEGACY_GL_EMULATION=1`), the page's defaults (the built Mirvane.ini: 20 walkers, 72 strips; `delay` 0, a frame on every animation frame).",
-    "- A frame's time runs from the start of the page's animation-frame callback to the end of a one-pixel `readPixels` after it, which returns only once the frame's GL work is done: the time to draw a frame, whatever the display's rate. The same code times both pages.",
-    `- The bare page (bench/web_bare.html) issues Mirvane's own WebGL calls and nothing else. A first load of Mirvane's page recorded every call on its context: the ${d.setupCalls} calls up to frame ${d.recordedFrame} replay once, then frame ${d.recordedFrame}'s calls (${calls}) replay on every animation frame, with their arrays made once. ${same ? "Its frame is Mirvane's frame pixel for pixel (the same checksum of the whole picture)." : "Its frame's checksum differed from Mirvane's frame: the comparison is in doubt."}`,
-    "- Mirvane's frame adds the program's own work: the scene's tick in WebAssembly (clocks, sheets, walkers), the legacy GL emulation turning the fixed-function calls into those WebGL calls, and the page's size check.",
-    "",
-    "### Targets",
-    "",
-    "| Figure | Measured | Reference (same run) | Ratio | Target | Result |",
-    "|---|---|---|---|---|---|",
-    `| Time to draw a frame, GL work finished | ${ms(mirvaneAll)} | bare page, the same WebGL calls, ${ms(bareAll)} | ${paired.toFixed(3)}× paired (${(mirvaneAll / bareAll).toFixed(3)}× of the medians) | ≤ ${TARGET}× | ${met ? "met" : "MISSED"} |`,
-    "",
-    `Each round's own ratio, in the order run: ${rounds.map((r) => r.ratio.toFixed(3)).join(", ")}.`,
-    "",
-    `Most of a frame is SwiftShader filling the two full-window layers, which the readPixels waits for. The animation-frame callback alone, before that wait (the calls issued, not yet carried out), takes ${ms(mirvaneCalls)} in Mirvane's page and ${ms(bareCalls)} in the bare page (medians over every round): the difference, ${ms(mirvaneCalls - bareCalls)}, is the program's own work per frame, ${((mirvaneCalls - bareCalls) / bareAll * 100).toFixed(1)} % of the bare page's frame. The whole frame's times move far more than that from round to round with the load of the machine's other work (each round's ratio above), which is why the rounds are paired and their median ratio judged. ${d.isolated ? "Both pages are served cross-origin isolated, so performance.now() counts in microseconds." : "The pages were not cross-origin isolated, so performance.now() counted in steps of 0.1 ms."}`,
-    "",
-    "| Round | Mirvane median | Mirvane 90th percentile | Bare median | Bare 90th percentile | Ratio of the medians |",
-    "|---|---|---|---|---|---|",
-    ...rounds.map((r, i) => `| ${i + 1} | ${ms(r.mirvane)} | ${ms(r.mirvane90)} | ${ms(r.bare)} | ${ms(r.bare90)} | ${r.ratio.toFixed(3)} |`),
-    "",
-    "### What the page downloads",
-    "",
-    `Every file the page fetched in the run, and its icon, which a desktop browser fetches too, as built; gzipped at level 9, as a server compressing its answers would send them. In all ${kib(total)} gzipped (${kib(totalRaw)} as stored), of which the page and its program ${kib(program)} and the pictures and settings the rest.`,
-    "",
-    "| File | Size | Gzipped |",
-    "|---|---|---|",
-    ...d.sizes.map((file) => `| ${file.name} | ${kib(file.bytes)} | ${kib(file.gzipped)} |`),
-    `| all | ${kib(totalRaw)} | ${kib(total)} |`,
-    "",
-  ];
-  if (!met) {
-    lines.push("### What limits the browser target missed", "",
-               `The paired ratio is ${paired.toFixed(3)}×, above ${TARGET}×.`, "");
-  }
-  return lines.join("\n");
+  return [
+    SECTION, "", `Written by \`${command}\` on ${started}; what the figures are: bench/README.md.`, "",
+    "### Machine and run", "", ...facts(d), "",
+    "### Targets", "",
+    ...table(["Figure", "Measured", "Reference (same run)", "Ratio", "Target", "Result"], [[
+      "Time to draw a frame, GL work finished", ms(mirvaneAll), `bare page, ${ms(bareAll)}`,
+      `${paired.toFixed(3)}× paired (${(mirvaneAll / bareAll).toFixed(3)}× of the medians)`, `≤ ${TARGET}×`,
+      paired <= TARGET ? "met" : "MISSED"]]), "",
+    "### The animation-frame callback alone (medians over every round)", "",
+    ...table(["Mirvane", "Bare page", "Difference", "Share of the bare frame"], [[
+      ms(mirvaneCalls), ms(bareCalls), ms(mirvaneCalls - bareCalls),
+      `${((mirvaneCalls - bareCalls) / bareAll * 100).toFixed(1)} %`]]), "",
+    "### Each round", "", ...roundsTable(rounds), "",
+    "### What the page downloads", "", ...sizesTable(d.sizes), "",
+  ].join("\n");
 }
 
 // Puts the section in place of the old one, else before the Linux program's section (whose
