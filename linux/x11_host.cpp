@@ -48,10 +48,10 @@ void PresentFrame() {
 // There is one window, and the tick drew into it.
 void DrawOtherWindows() {}
 
-// A single-buffered window shows the frame as it is drawn, with nothing left to do.
 void ShowFrame() {
   if (!x11.framePending) return;
   x11.framePending = 0;
+  // A single-buffered window showed the frame as it was drawn, with nothing left to do.
   if (!x11.onWindow) {
     XCopyArea(x11.display, x11.pixmap, x11.window, x11.copyGc, 0, 0, static_cast<unsigned>(x11.width),
               static_cast<unsigned>(x11.height), 0, 0);

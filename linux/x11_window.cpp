@@ -33,7 +33,7 @@ static void NameErrorOnce(Display* display, const XErrorEvent* event) {
   snprintf(number, sizeof number, "%d", event->request_code);
   XGetErrorDatabaseText(display, "XRequest", number, "", request, sizeof request);
   if (request[0] == '\0') snprintf(request, sizeof request, "request %d.%d", event->request_code, event->minor_code);
-  fprintf(stderr, "mirvane: X error %s from %s on 0x%lx; going on\n", what, request, event->resourceid);
+  fprintf(stderr, "%s: X error %s from %s on 0x%lx; going on\n", kProgramName, what, request, event->resourceid);
 }
 
 // X errors arrive after the call that caused them. Only BadWindow or BadDrawable on what we
@@ -53,7 +53,7 @@ static int OnXError(Display* display, XErrorEvent* event) {
 
 // The connection itself is lost (the X server ended): nothing can be released any more.
 static int OnXIoError(Display*) {
-  fprintf(stderr, "mirvane: lost the connection to the X server\n");
+  fprintf(stderr, "%s: lost the connection to the X server\n", kProgramName);
   _exit(1);
 }
 

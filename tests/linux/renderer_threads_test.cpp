@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <string>
+
 #include "linux/renderer_threads.h"
 
 namespace {
@@ -50,6 +52,9 @@ TEST(RendererThreads, FewerForLongerPeriodsAndSmallerWindows) {
 }
 
 TEST(ChooseRendererThreads, SetsTheCountOnlyWhenTheUserHasNot) {
+  // The other tests in this process draw with Mesa too: whatever the run set is put back.
+  const char* before = getenv("LP_NUM_THREADS");
+  std::string saved = before != nullptr ? before : "";
   unsetenv("LP_NUM_THREADS");
   ChooseRendererThreads(0, k720p);
   ASSERT_NE(getenv("LP_NUM_THREADS"), nullptr);
@@ -63,7 +68,11 @@ TEST(ChooseRendererThreads, SetsTheCountOnlyWhenTheUserHasNot) {
   setenv("LP_NUM_THREADS", "", 1);  // set, if to nothing: still the user's
   ChooseRendererThreads(0, k720p);
   EXPECT_STREQ(getenv("LP_NUM_THREADS"), "");
-  unsetenv("LP_NUM_THREADS");
+  if (before != nullptr) {
+    setenv("LP_NUM_THREADS", saved.c_str(), 1);
+  } else {
+    unsetenv("LP_NUM_THREADS");
+  }
 }
 
 }  // namespace
