@@ -1,8 +1,9 @@
 # Sourced by every end-to-end case: drives the real Mirvane.scr under Wine and looks at the
 # result through probe.exe (windows, message boxes, display mode, cursor) and screenshots.
 #
-# A case script calls e2e_begin first; it finds the builds, reuses or starts the X server
-# and the prefix, waits for the prefix to go idle and arranges the clean-up. Checks record a
+# A case script calls e2e_begin first; it finds the builds, reuses the X server scripts/test
+# started or starts one of its own (never the caller's display: a case run from a desktop
+# leaves it alone), prepares the prefix, waits for it to go idle and arranges the clean-up. Checks record a
 # failure and go on, so one run shows every broken expectation; e2e_end (run on exit) sets
 # the exit status. Nothing started here can outlive the case: every Wine program runs under
 # `timeout`, and the clean-up ends what is left by its process id or with wineserver -k.
