@@ -296,6 +296,31 @@ lt_signal_ends() {
   lt_expect_stderr "SIG$1: nothing on stderr" "$PROGRAM_ERR" ""
 }
 
+# lt_expect_workers WHAT none|some: the renderer's worker threads in the program, once it
+# has drawn (Mesa names llvmpipe's llvmpipe-N in /proc/PID/task): "none" holds when none
+# shows over the next second of frames, "some" as soon as one does, within 10 s.
+lt_expect_workers() {
+  local what=$1 seen=0 deadline
+  if [ "$2" = none ]; then
+    deadline=$(($(date +%s%N) + 1000000000))
+    while [ "$(date +%s%N)" -lt "$deadline" ]; do
+      seen=$(lt_workers "$PROGRAM_PID")
+      [ "$seen" -eq 0 ] || break
+      sleep 0.05
+    done
+    e2e_check "$what: no renderer workers ($seen llvmpipe threads)" test "$seen" -eq 0
+  else
+    deadline=$((SECONDS + 10))
+    until seen=$(lt_workers "$PROGRAM_PID") && [ "$seen" -gt 0 ] || [ "$SECONDS" -ge "$deadline" ]; do
+      sleep 0.05
+    done
+    e2e_check "$what: renderer workers ($seen llvmpipe threads)" test "$seen" -gt 0
+  fi
+}
+
+# lt_workers PID: how many llvmpipe worker threads the process runs now.
+lt_workers() { cat /proc/"$1"/task/*/comm 2>/dev/null | grep -c '^llvmpipe-'; }
+
 # lt_cpu_ms PID: the CPU time (user and system) the process has used so far, in milliseconds.
 lt_cpu_ms() {
   local stat fields
