@@ -441,5 +441,77 @@ lt_fade() {
   awk -v r="$r" -v b="$b" 'BEGIN { if (r + b > 0) printf "%.3f\n", r / (r + b); else print "nan" }'
 }
 
+# lt_timed_read COMMAND...: runs the command that reads a fade; FADE is what it printed,
+# FADE_NS when (the middle of the read, a `date +%s%N` reading) and FADE_SPAN how long the
+# read took, in seconds.
+lt_timed_read() {
+  local before after
+  before=$(date +%s%N)
+  FADE=$("$@")
+  after=$(date +%s%N)
+  FADE_NS=$(( (before + after) / 2 ))
+  FADE_SPAN=$(awk -v d="$((after - before))" 'BEGIN { printf "%.3f", d / 1e9 }')
+}
+
+# lt_expect_pause COMMAND...: the pause a locker makes (SIGSTOP, 3 s, SIGCONT) of the program
+# drawing a plain blue backdrop under a plain red overlay in its first seconds, whose fade (up
+# 1/8 a second) the command reads: nothing is drawn while it is stopped, it goes on from
+# where it stopped instead of jumping ahead by the 3 s, and at its pace. Each read is timed,
+# and each check allows for the time the reads took.
+lt_expect_pause() {
+  local deadline stopped still resumed resumed_ns resumed_span elapsed later pace want slack
+  # Well into the fade-in, and far from its end.
+  deadline=$((SECONDS + 10))
+  until lt_timed_read "$@" && lt_within "$FADE" 0.1 1; do
+    [ "$SECONDS" -lt "$deadline" ] || e2e_die "the fade never reached 0.1 (last $FADE)"
+    sleep 0.05
+  done
+  kill -STOP "$PROGRAM_PID"
+  # The last frame before the stop may still be on its way: it has settled once two reads
+  # a tenth of a second apart agree.
+  deadline=$((SECONDS + 5))
+  lt_timed_read "$@"
+  stopped=$FADE
+  while :; do
+    sleep 0.1
+    lt_timed_read "$@"
+    lt_within "$FADE" "$(lt_plus "$stopped" -0.005)" "$(lt_plus "$stopped" 0.005)" && break
+    [ "$SECONDS" -lt "$deadline" ] || e2e_die "the picture kept changing after SIGSTOP ($stopped, then $FADE)"
+    stopped=$FADE
+  done
+  sleep 3
+  lt_timed_read "$@"
+  still=$FADE
+  e2e_check "nothing drawn while stopped (fade $stopped, 3 s later $still)" \
+    lt_within "$still" "$(lt_plus "$stopped" -0.005)" "$(lt_plus "$stopped" 0.005)"
+  kill -CONT "$PROGRAM_PID"
+  local continued_ns
+  continued_ns=$(date +%s%N)
+  # Drawing again once the fade has moved on.
+  deadline=$((SECONDS + 5))
+  until lt_timed_read "$@" && ! lt_within "$FADE" "$(lt_plus "$stopped" -0.01)" "$(lt_plus "$stopped" 0.01)"; do
+    [ "$SECONDS" -lt "$deadline" ] || e2e_die "nothing drawn within 5 s of SIGCONT (fade $FADE)"
+    sleep 0.02
+  done
+  resumed=$FADE resumed_ns=$FADE_NS resumed_span=$FADE_SPAN
+  elapsed=$(e2e_now_since "$continued_ns")
+  # A jump by the paused time would add 3/8 to the fade; the bound below stays under that
+  # only while the wait took less than 2 s.
+  e2e_check "drawing again soon enough to tell a jump: $elapsed s after SIGCONT" lt_within "$elapsed" 0 2
+  e2e_check "fade goes on from $stopped: $resumed within $elapsed s of SIGCONT" \
+    lt_within "$resumed" "$stopped" "$(awk -v f="$stopped" -v t="$elapsed" 'BEGIN { print f + t / 8 + 0.05 }')"
+  sleep 1
+  lt_timed_read "$@"
+  later=$FADE
+  pace=$(awk -v a="$resumed_ns" -v b="$FADE_NS" 'BEGIN { printf "%.3f", (b - a) / 1e9 }')
+  want=$(awk -v f="$resumed" -v t="$pace" 'BEGIN { printf "%.3f", f + t / 8 }')
+  slack=$(awk -v a="$resumed_span" -v b="$FADE_SPAN" 'BEGIN { printf "%.3f", 0.05 + (a + b) / 16 }')
+  e2e_check "and at its pace: $later $pace s after $resumed, want $want +- $slack" \
+    lt_within "$later" "$(lt_plus "$want" "-$slack")" "$(lt_plus "$want" "$slack")"
+}
+
+# lt_plus A B: A + B, in decimals.
+lt_plus() { awk -v a="$1" -v b="$2" 'BEGIN { print a + b }'; }
+
 # lt_within VALUE LOW HIGH: LOW <= VALUE <= HIGH, in decimals.
 lt_within() { awk -v v="$1" -v l="$2" -v h="$3" 'BEGIN { exit !(v != "nan" && v >= l && v <= h) }'; }
