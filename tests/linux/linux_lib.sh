@@ -64,23 +64,23 @@ lt_end() {
       kill -KILL "$pid" 2>/dev/null
     fi
   done
-  for pid in "${LT_WINDOW_PIDS[@]}"; do kill -TERM "$pid" 2>/dev/null; done
-  for pid in "${LT_PIDS[@]}" "${LT_WINDOW_PIDS[@]}"; do wait "$pid" 2>/dev/null; done
-  for pid in "${LT_X_PIDS[@]}"; do kill -TERM "$pid" 2>/dev/null; done
-  for pid in "${LT_X_PIDS[@]}"; do wait "$pid" 2>/dev/null; done
+  for pid in "${LT_PIDS[@]}"; do wait "$pid" 2>/dev/null; done
+  lt_stop_x
   # A sanitizer or valgrind report fails the case whatever the exit codes said.
   local report
   report=$(grep -l -E 'ERROR: (Address|Leak|UndefinedBehavior)Sanitizer|runtime error:|==[0-9]+== (Invalid|Conditional|Syscall param|Mismatched)|definitely lost in' \
     "$E2E_OUT"/*.err 2>/dev/null)
   [ -n "$report" ] && e2e_fail "memory or undefined-behaviour reports in: $report"
-  [ -n "${E2E_WORK:-}" ] && rm -rf "$E2E_WORK"
-  trap - EXIT
-  if [ "$E2E_FAILURES" -ne 0 ] || [ "$status" -ne 0 ]; then
-    echo "$E2E_CASE: FAILED ($E2E_FAILURES failed checks) after $((SECONDS - E2E_T0)) s; logs in $E2E_OUT"
-    exit 1
-  fi
-  echo "$E2E_CASE: passed in $((SECONDS - E2E_T0)) s"
-  exit 0
+  e2e_verdict "$status" logs
+}
+
+# lt_stop_x: ends the case's test windows and window managers, then its X servers.
+lt_stop_x() {
+  local pid
+  for pid in "${LT_WINDOW_PIDS[@]}"; do kill -TERM "$pid" 2>/dev/null; done
+  for pid in "${LT_WINDOW_PIDS[@]}"; do wait "$pid" 2>/dev/null; done
+  for pid in "${LT_X_PIDS[@]}"; do kill -TERM "$pid" 2>/dev/null; done
+  for pid in "${LT_X_PIDS[@]}"; do wait "$pid" 2>/dev/null; done
 }
 
 # --- X servers and windows ------------------------------------------------------------------
