@@ -4,13 +4,12 @@
 
 #include <stddef.h>
 
-// Calls of malloc, calloc and realloc, of every form of operator new (and non-null frees
-// and deletes) made straight from this test program's own code, the scene's included, on
-// the counting thread; and the operator new calls libstdc++ makes, since its compiled parts
-// (std::string growing) allocate on behalf of the code that called them. The other shared
-// libraries' own calls (Mesa's) are left out, so the driver's housekeeping does not count;
-// so is what runs under an UncountedHeap. Frees are rougher: operator delete goes straight to
-// free, so a block let go of by libstdc++ counts as a free only as a delete.
+// Calls of malloc, calloc and realloc and of every form of operator new, and the frees and
+// deletes of blocks, made straight from this test program's own code (the scene's included)
+// on the counting thread; and the operator new and delete calls made inside libstdc++, whose
+// compiled parts (a std::string growing) allocate for the code that called them. The other
+// shared libraries' own calls (Mesa's) are left out, so the driver's housekeeping does not
+// count; so is whatever runs under an UncountedHeap.
 struct HeapCount {
   long allocations = 0;
   long frees = 0;
