@@ -19,6 +19,7 @@ set(MIRVANE_E2E_CASES
   package            # the ZIP's files, and the saver run from the unpacked folder
   float_trace        # the scene's floats computed alike by the Windows and the native build
   installer          # silent install in a fresh prefix, the saver run as Windows runs it, installs again, uninstall
+  caller_display     # started with DISPLAY naming a desktop: every window and key on a server of its own
 )
 
 foreach(case IN LISTS MIRVANE_E2E_CASES)
