@@ -5,6 +5,8 @@
 #include <stdarg.h>
 #include <stdio.h>
 
+#include "heap_count.h"
+
 FakeHost fake;
 
 static HWND const kWindow = reinterpret_cast<HWND>(0x1001);
@@ -35,6 +37,7 @@ static void Log(const char* format, ...) {
   va_start(args, format);
   vsnprintf(line, sizeof line, format, args);
   va_end(args);
+  UncountedHeap systemsOwn;
   fake.calls.push_back(line);
 }
 
@@ -85,6 +88,7 @@ void QueueMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   m.message = message;
   m.wParam = wParam;
   m.lParam = lParam;
+  UncountedHeap systemsOwn;
   fake.queue.push_back(m);
 }
 

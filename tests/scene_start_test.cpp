@@ -194,7 +194,6 @@ TEST_F(SceneStart, AnyAllocationThatFailsEndsTheStartQuietly) {
   for (long failing = 1; failing <= whole.allocations; ++failing) {
     SCOPED_TRACE(failing);
     StartOver();
-    fake.calls.reserve(100);  // the host's log grows without a free while counting
     StartCountingHeap(failing);
     int started = StartScene();
     HeapCount count = StopCountingHeap();

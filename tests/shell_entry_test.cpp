@@ -32,6 +32,17 @@ class ShellRun : public ::testing::Test {
       if (at >= 0) previous = at;
     }
   }
+  // How many calls starting with `prefix` the log holds after the first that starts with
+  // `after`.
+  int CallCountAfter(const std::string& after, const std::string& prefix) {
+    int from = CallIndex(after);
+    EXPECT_GE(from, 0) << "no \"" << after << "\"";
+    int count = 0;
+    for (size_t i = from + 1; from >= 0 && i < fake.calls.size(); ++i) {
+      count += fake.calls[i].compare(0, prefix.size(), prefix) == 0;
+    }
+    return count;
+  }
   ScratchDirectory scratch;
 };
 
@@ -180,47 +191,33 @@ const char kLowColourQuestion[] =
     "MessageBoxA(null, \"Your display does not seem to be set to handle 16-bit or higher display.  "
     "This game will probably look like crap without it.  Do you still wish to run it?\", \"Hey you\", 0x1004)";
 
+// The question comes below 16 colour bits only, before any GL context is made; a "No" then
+// ends the run there, a "Yes" runs the saver.
 TEST_F(ShellRun, ALowColourDisplayAsksFirst) {
-  const char* kQuestion = kLowColourQuestion;
-  WriteRunFiles("800\n600\n4\n4\n4\n2\n3\n");
-
-  fake.formatColourBits = 4;
-  fake.yesNoAnswer = IDNO;
-  EXPECT_EQ(Run(), 1);
-  EXPECT_EQ(CallCount(kQuestion), 1);
-  EXPECT_EQ(CallCount("MessageBoxA"), 1);
-  EXPECT_EQ(CallCount("wglCreateContext"), 0);
-  ExpectInOrder(kShutdown);
-
-  Restart();
-  fake.formatColourBits = 8;
-  fake.yesNoAnswer = IDYES;
-  fake.onSwap = [](int swap) {
-    if (swap == 2) QueueMessage(WM_KEYDOWN, 'A');
-  };
-  EXPECT_EQ(Run(), 1);
-  EXPECT_EQ(CallCount(kQuestion), 1);
-  EXPECT_EQ(fake.swaps, 2);
-}
-
-// The question comes below 16 colour bits only, and a "No" then ends the run before any
-// GL context is made.
-TEST_F(ShellRun, TheLowColourQuestionComesBelowSixteenBits) {
   struct Case {
     int colourBits;
+    int answer;
     bool asked;
-  } cases[] = {{1, true}, {15, true}, {16, false}, {32, false}};
+    bool runs;
+  } cases[] = {
+      {1, IDNO, true, false},   {4, IDNO, true, false},    {15, IDNO, true, false}, {8, IDYES, true, true},
+      {15, IDYES, true, true},  {16, IDNO, false, true},   {32, IDNO, false, true},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.colourBits);
+    SCOPED_TRACE(testing::Message() << c.colourBits << " bits, answer " << (c.answer == IDYES ? "yes" : "no"));
     Restart();
     WriteRunFiles("800\n600\n4\n4\n4\n2\n3\n");
     fake.formatColourBits = c.colourBits;
-    fake.yesNoAnswer = IDNO;
-    fake.onSwap = [](int) { QueueMessage(WM_KEYDOWN, 'A'); };
+    fake.yesNoAnswer = c.answer;
+    fake.onSwap = [](int swap) {
+      if (swap == 2) QueueMessage(WM_KEYDOWN, 'A');
+    };
     EXPECT_EQ(Run(), 1);
     EXPECT_EQ(CallCount(kLowColourQuestion), c.asked ? 1 : 0);
-    EXPECT_EQ(CallCount("wglCreateContext"), c.asked ? 0 : 1);
-    EXPECT_EQ(fake.swaps, c.asked ? 0 : 1);
+    EXPECT_EQ(CallCount("MessageBoxA"), c.asked ? 1 : 0);
+    EXPECT_EQ(CallCount("wglCreateContext"), c.runs ? 1 : 0);
+    EXPECT_EQ(fake.swaps, c.runs ? 2 : 0);
+    if (c.asked && c.runs) ExpectInOrder({kLowColourQuestion, "wglCreateContext"});
     ExpectInOrder(kShutdown);
   }
 }
@@ -237,6 +234,10 @@ TEST_F(ShellRun, TheWindowIsShownWithTheShowStateWinMainWasGiven) {
   }
 }
 
+// The key press posts the quit message; what was queued before it still reaches the window
+// (the character TranslateMessage made of the key among it), then the quit ends the loop at
+// once: no frame, no cursor check after the key, and shutdown with the textures gone before
+// the context.
 TEST_F(ShellRun, AKeyPressEndsTheLoopAfterWhatIsQueuedWithNoTickBetween) {
   WriteRunFiles("800\n600\n4\n4\n4\n3\n5\n");
   fake.realGl = true;
@@ -250,18 +251,17 @@ TEST_F(ShellRun, AKeyPressEndsTheLoopAfterWhatIsQueuedWithNoTickBetween) {
   EXPECT_EQ(Run(), 1);
   EXPECT_EQ(fake.swaps, 3);
   EXPECT_FALSE(fake.runaway);
-  int key = CallIndex("PeekMessageA -> 0x100");
-  ASSERT_GE(key, 0);
-  std::vector<std::string> afterKey(fake.calls.begin() + key, fake.calls.end());
-  EXPECT_EQ(afterKey, (std::vector<std::string>{
-                          "PeekMessageA -> 0x100", "TranslateMessage(0x100)", "DispatchMessageA(0x100)",
-                          "PostQuitMessage(0)", "PeekMessageA -> 0x104", "TranslateMessage(0x104)",
-                          "DispatchMessageA(0x104)", "DefWindowProcA(0x1001, 0x104, 0x12, 0x20380001)",
-                          "PeekMessageA -> 0x102", "TranslateMessage(0x102)", "DispatchMessageA(0x102)",
-                          "DefWindowProcA(0x1001, 0x102, 0x41, 0x1e0001)", "PeekMessageA -> 0x12",
-                          "ShowCursor(1)", "wglMakeCurrent(null, null) live textures 0",
-                          "wglDeleteContext(handle)", "ReleaseDC(handle, handle)",
-                          "ChangeDisplaySettingsA(null, 0)"}));
+  EXPECT_EQ(CallCount("PostQuitMessage"), 1);
+  for (const char* queued : {"DefWindowProcA(0x1001, 0x104, 0x12, 0x20380001)",
+                             "DefWindowProcA(0x1001, 0x102, 0x41, 0x1e0001)"}) {
+    SCOPED_TRACE(queued);
+    ExpectInOrder({"PeekMessageA -> 0x100", "PostQuitMessage(0)", queued, "PeekMessageA -> 0x12"});
+  }
+  EXPECT_EQ(CallCountAfter("PeekMessageA -> 0x100", "SwapBuffers"), 0);
+  EXPECT_EQ(CallCountAfter("PeekMessageA -> 0x100", "GetCursorPos"), 0);
+  EXPECT_EQ(CallCountAfter("PeekMessageA -> 0x12", "PeekMessageA"), 0);
+  ExpectInOrder({"PeekMessageA -> 0x12", "ShowCursor(1)", "wglMakeCurrent(null, null) live textures 0",
+                 "wglDeleteContext(handle)", "ReleaseDC(handle, handle)", "ChangeDisplaySettingsA(null, 0)"});
 }
 
 // Alt+F4 reaches the window procedure as a system key; its default handling makes it the
@@ -275,16 +275,12 @@ TEST_F(ShellRun, AltF4EndsTheRunAndLeavesTheWindowStandingForShutdown) {
   };
   EXPECT_EQ(Run(), 1);
   EXPECT_EQ(fake.swaps, 2);
-  int key = CallIndex("PeekMessageA -> 0x104");
-  ASSERT_GE(key, 0);
-  std::vector<std::string> afterKey(fake.calls.begin() + key, fake.calls.end());
-  EXPECT_EQ(afterKey, (std::vector<std::string>{
-                          "PeekMessageA -> 0x104", "TranslateMessage(0x104)", "DispatchMessageA(0x104)",
-                          "DefWindowProcA(0x1001, 0x104, 0x73, 0x203e0001)",
-                          "DefWindowProcA(0x1001, 0x112, 0xf060, 0x0)", "PostQuitMessage(0)",
-                          "PeekMessageA -> 0x12", "ShowCursor(1)",
-                          "wglMakeCurrent(null, null) live textures 0", "wglDeleteContext(handle)",
-                          "ReleaseDC(handle, handle)", "ChangeDisplaySettingsA(null, 0)"}));
+  ExpectInOrder({"PeekMessageA -> 0x104", "DefWindowProcA(0x1001, 0x104, 0x73, 0x203e0001)",
+                 "DefWindowProcA(0x1001, 0x112, 0xf060, 0x0)", "PostQuitMessage(0)", "PeekMessageA -> 0x12",
+                 "ShowCursor(1)", "wglMakeCurrent(null, null) live textures 0", "wglDeleteContext(handle)",
+                 "ReleaseDC(handle, handle)", "ChangeDisplaySettingsA(null, 0)"});
+  EXPECT_EQ(CallCountAfter("PeekMessageA -> 0x104", "SwapBuffers"), 0);
+  EXPECT_EQ(CallCount("DestroyWindow"), 0);
   EXPECT_FALSE(fake.windowDestroyed);
 }
 

@@ -1,8 +1,9 @@
 # Sourced by every end-to-end case: drives the real Mirvane.scr under Wine and looks at the
 # result through probe.exe (windows, message boxes, display mode, cursor) and screenshots.
 #
-# A case script calls e2e_begin first; it finds the builds, reuses or starts the X server
-# and the prefix, waits for the prefix to go idle and arranges the clean-up. Checks record a
+# A case script calls e2e_begin first; it finds the builds, reuses the X server scripts/test
+# started or starts one of its own (never the caller's display: a case run from a desktop
+# leaves it alone), prepares the prefix, waits for it to go idle and arranges the clean-up. Checks record a
 # failure and go on, so one run shows every broken expectation; e2e_end (run on exit) sets
 # the exit status. Nothing started here can outlive the case: every Wine program runs under
 # `timeout`, and the clean-up ends what is left by its process id or with wineserver -k.
@@ -110,11 +111,19 @@ e2e_end() {
   timeout 30 wineserver -w >/dev/null 2>&1 || wineserver -k >/dev/null 2>&1
   # Our own X server, if this case had to start one, goes too.
   if [ -n "${MIRVANE_XVFB_PID:-}" ]; then mirvane_stop; fi
-  [ -n "$E2E_WORK" ] && rm -rf "$E2E_WORK"
+  e2e_verdict "$status" "screenshots and logs"
+}
+
+# e2e_verdict STATUS WHAT: the end of every case, its own and the Linux programs' alike, once
+# what it started is gone: the work folder removed, then skipped when it was ending with
+# E2E_SKIP, FAILED (saying where WHAT is) when a check failed or it was ending with another
+# STATUS than 0, else passed.
+e2e_verdict() {
+  [ -n "${E2E_WORK:-}" ] && rm -rf "$E2E_WORK"
   trap - EXIT
-  if [ "$status" -eq "$E2E_SKIP" ]; then exit "$E2E_SKIP"; fi
-  if [ "$E2E_FAILURES" -ne 0 ] || [ "$status" -ne 0 ]; then
-    echo "$E2E_CASE: FAILED ($E2E_FAILURES failed checks) after $((SECONDS - E2E_T0)) s; screenshots and logs in $E2E_OUT"
+  [ "$1" -eq "$E2E_SKIP" ] && exit "$E2E_SKIP"
+  if [ "$E2E_FAILURES" -ne 0 ] || [ "$1" -ne 0 ]; then
+    echo "$E2E_CASE: FAILED ($E2E_FAILURES failed checks) after $((SECONDS - E2E_T0)) s; $2 in $E2E_OUT"
     exit 1
   fi
   echo "$E2E_CASE: passed in $((SECONDS - E2E_T0)) s"
@@ -309,6 +318,39 @@ e2e_expect_screen() {
       e2e_check "$label: lit at $x,$y ($colour)" e2e_not_black "$colour"
     fi
   done
+}
+
+# e2e_expect_spread W H FIRST COMMAND...: the walkers of a scene drawn W by H pixels all stand
+# at its centre in the first frame, and spread out from there. FIRST is the bounding box
+# "W H X Y" of what is not the backdrop in the first frame seen (at DRAWN_NS); COMMAND,
+# given the seconds since then, prints that box for the frame on screen now, and is called
+# 2 and 4 s after DRAWN_NS. The sizes scale with the scene: a walker is W/25 by H/12.5, and
+# they walk about W/16 pixels a second across and H/16 up or down, turning now and then.
+e2e_expect_spread() {
+  local sw=$1 sh=$2 w h x y previous_w previous_h t
+  read -r w h x y <<<"$3"
+  shift 3
+  # At first all of them stand on one another. The box may be a little larger: the first
+  # frame seen can be a few tenths of a second late.
+  e2e_check "walkers at the centre in the first frame (box ${w}x${h}+$x+$y)" \
+    test "${w:-0}" -gt 0 -a $((x * 10)) -ge $((sw * 4)) -a $(((x + w) * 10)) -le $((sw * 6)) \
+    -a $((y * 60)) -ge $((sh * 23)) -a $(((y + h) * 60)) -le $((sh * 37))
+  previous_w=$w
+  previous_h=$h
+  for t in 2 4; do
+    e2e_sleep_until_drawn_plus "$t"
+    read -r w h x y <<<"$("$@" "$t")"
+    e2e_log "walkers at $(e2e_since_drawn) s: ${w}x${h}+$x+$y"
+    e2e_check "walkers spread wider after ${t} s (${previous_w}x${previous_h} to ${w}x${h})" \
+      test "${w:-0}" -gt $((previous_w + sw * 3 / 40)) -a "${h:-0}" -gt $((previous_h + sh / 15))
+    # Spreading from the centre: the box stays around it.
+    e2e_check "spread centred on the scene's middle after ${t} s (box ${w}x${h}+$x+$y)" \
+      test $(((x + w / 2 - sw / 2) ** 2)) -le $(((sw / 10) ** 2)) -a $(((y + h / 2 - sh / 2) ** 2)) -le $(((sw / 10) ** 2))
+    previous_w=$w
+    previous_h=$h
+  done
+  e2e_check "walkers reach at least $((sw * 3 / 16)) pixels from the centre across, $((sh / 6)) up or down" \
+    test "$w" -ge $((sw * 3 / 8)) -a "$h" -ge $((sh / 3))
 }
 
 # e2e_wait_drawn SECONDS [R G B]: polls screenshots until the saver's first frames are on

@@ -1,7 +1,8 @@
 # The real Mirvane.scr under Wine, one CTest test per case script here. The cases share one
 # Wine prefix and one virtual desktop, so they take the "wine" lock and never run beside
 # each other; the native tests may run beside them. Each case reuses the X server and the
-# prefix that scripts/test started, or starts its own, so plain `ctest` runs them too.
+# prefix that scripts/test started, or starts its own (never the caller's display), so plain
+# `ctest` runs them too.
 set(MIRVANE_E2E_CASES
   options_box        # /c, /C and no switch: the options message box
   silent_switches    # /p 1234 and /a: nothing at all
@@ -18,6 +19,7 @@ set(MIRVANE_E2E_CASES
   package            # the ZIP's files, and the saver run from the unpacked folder
   float_trace        # the scene's floats computed alike by the Windows and the native build
   installer          # silent install in a fresh prefix, the saver run as Windows runs it, installs again, uninstall
+  caller_display     # started with DISPLAY naming a desktop: every window and key on a server of its own
 )
 
 foreach(case IN LISTS MIRVANE_E2E_CASES)

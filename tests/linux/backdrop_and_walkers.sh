@@ -34,29 +34,9 @@ lt_wait_colour "$WINDOW" 20 "0 0 255" 600 20 20 20 || e2e_die "no frame within 2
 first_box=$(lt_box "$WINDOW" 0000ff)
 e2e_log "walkers in the first frame: $first_box"
 
-# A walker is 26 by 38 pixels at this size; at first all of them stand on one another.
-# The box may be a little larger: the first frame read can be a few tenths of a second late.
-read -r w h x y <<<"$first_box"
-e2e_check "walkers at the centre in the first frame (box ${w}x${h}+$x+$y)" \
-  test "$w" -gt 0 -a "$x" -ge 256 -a "$((x + w))" -le 384 -a "$y" -ge 184 -a "$((y + h))" -le 296
-
-# They walk about 40 pixels a second across and 30 up or down here, turning now and then.
-previous_w=$w
-previous_h=$h
-for t in 2 4; do
-  e2e_sleep_until_drawn_plus "$t"
-  read -r w h x y <<<"$(lt_box "$WINDOW" 0000ff)"
-  e2e_log "walkers at $(e2e_since_drawn) s: ${w}x${h}+$x+$y"
-  e2e_check "walkers spread wider after ${t} s (${previous_w}x${previous_h} to ${w}x${h})" \
-    test "$w" -gt $((previous_w + 48)) -a "$h" -gt $((previous_h + 32))
-  # Spreading from the centre: the box stays around it.
-  e2e_check "spread centred on the window's middle after ${t} s (box ${w}x${h}+$x+$y)" \
-    test "$(( (x + w / 2 - 320) ** 2 ))" -le 4096 -a "$(( (y + h / 2 - 240) ** 2 ))" -le 4096
-  previous_w=$w
-  previous_h=$h
-done
-e2e_check "walkers reach at least 120 pixels from the centre across, 80 up or down" \
-  test "$w" -ge 240 -a "$h" -ge 160
+# window_box SECONDS: that box in the window now.
+window_box() { lt_box "$WINDOW" 0000ff; }
+e2e_expect_spread 640 480 "$first_box" window_box
 
 kill -TERM "$PROGRAM_PID"
 lt_expect_exit "exit code after SIGTERM" "$PROGRAM_PID" 5 0

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "linux/data_folder.h"
 #include "test_files.h"
@@ -30,46 +31,43 @@ class DataFolder : public ::testing::Test {
   std::string root = std::filesystem::canonical(scratch.path).string();
 };
 
-TEST_F(DataFolder, BuildTreeHasThePicturesBesideTheProgram) {
-  std::string program = Put("build/linux/mirvane");
-  Put("build/linux/background.bmp");
-  EXPECT_EQ(Found(program), root + "/build/linux/");
-}
-
-TEST_F(DataFolder, InstalledProgramReadsShareMirvaneOfItsPrefix) {
-  for (const char* prefix : {"usr", "usr/local", "opt/my saver"}) {
-    SCOPED_TRACE(prefix);
-    std::string program = Put(std::string(prefix) + "/libexec/xscreensaver/mirvane");
-    Put(std::string(prefix) + "/share/mirvane/background.bmp");
-    EXPECT_EQ(Found(program), root + "/" + prefix + "/share/mirvane/");
+// Each layout: where the program is, which folders of the tree hold a picture, and the
+// folder it reads (relative to the scratch tree).
+TEST_F(DataFolder, FoundFromTheProgramsOwnPath) {
+  struct Case {
+    const char* name;
+    const char* program;
+    std::vector<const char*> pictures;
+    const char* found;
+  } cases[] = {
+      {"a build tree: beside the program", "build/linux/mirvane", {"build/linux"}, "build/linux/"},
+      {"installed under /usr", "usr/libexec/xscreensaver/mirvane", {"usr/share/mirvane"}, "usr/share/mirvane/"},
+      {"installed under /usr/local", "usr/local/libexec/xscreensaver/mirvane", {"usr/local/share/mirvane"},
+       "usr/local/share/mirvane/"},
+      {"installed under a prefix with a space", "opt/my saver/libexec/xscreensaver/mirvane",
+       {"opt/my saver/share/mirvane"}, "opt/my saver/share/mirvane/"},
+      {"in bin under /usr", "usr/bin/mirvane-wayland", {"usr/share/mirvane"}, "usr/share/mirvane/"},
+      {"in bin under ~/.local", "home/me/.local/bin/mirvane-wayland", {"home/me/.local/share/mirvane"},
+       "home/me/.local/share/mirvane/"},
+      {"in bin under a prefix with a space", "opt/my saver/bin/mirvane-wayland", {"opt/my saver/share/mirvane"},
+       "opt/my saver/share/mirvane/"},
+      // Only a folder named bin is one level below the prefix.
+      {"in a folder named bin2", "srv/games/bin2/mirvane-wayland", {"srv/games/share/mirvane"},
+       "srv/games/bin2/../../share/mirvane/"},
+      {"pictures beside the program win over an installed folder", "usr/libexec/xscreensaver/mirvane",
+       {"usr/libexec/xscreensaver", "usr/share/mirvane"}, "usr/libexec/xscreensaver/"},
+      // With neither, the installed folder is named as it would be, so a missing picture's
+      // message shows where it was looked for.
+      {"no pictures anywhere", "usr/libexec/xscreensaver/mirvane", {},
+       "usr/libexec/xscreensaver/../../share/mirvane/"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(root + "/tree");
+    std::string program = Put(std::string("tree/") + c.program);
+    for (const char* folder : c.pictures) Put(std::string("tree/") + folder + "/background.bmp");
+    EXPECT_EQ(Found(program), root + "/tree/" + c.found);
   }
-}
-
-TEST_F(DataFolder, ProgramInBinReadsShareMirvaneOfItsPrefix) {
-  for (const char* prefix : {"usr", "home/me/.local", "opt/my saver"}) {
-    SCOPED_TRACE(prefix);
-    std::string program = Put(std::string(prefix) + "/bin/mirvane-wayland");
-    Put(std::string(prefix) + "/share/mirvane/background.bmp");
-    EXPECT_EQ(Found(program), root + "/" + prefix + "/share/mirvane/");
-  }
-  // Only a folder named bin is one level below the prefix.
-  std::string program = Put("srv/games/bin2/mirvane-wayland");
-  Put("srv/games/share/mirvane/background.bmp");
-  EXPECT_EQ(Found(program), root + "/srv/games/bin2/../../share/mirvane/");
-}
-
-TEST_F(DataFolder, PicturesBesideTheProgramWinOverAnInstalledFolder) {
-  std::string program = Put("usr/libexec/xscreensaver/mirvane");
-  Put("usr/libexec/xscreensaver/background.bmp");
-  Put("usr/share/mirvane/background.bmp");
-  EXPECT_EQ(Found(program), root + "/usr/libexec/xscreensaver/");
-}
-
-// With neither, the installed folder is named as it would be, so a missing picture's
-// message shows where it was looked for.
-TEST_F(DataFolder, NoPicturesAnywhereNamesTheInstalledFolder) {
-  std::string program = Put("usr/libexec/xscreensaver/mirvane");
-  EXPECT_EQ(Found(program), root + "/usr/libexec/xscreensaver/../../share/mirvane/");
 }
 
 // The scratch tree is the current folder.

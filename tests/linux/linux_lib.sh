@@ -64,23 +64,23 @@ lt_end() {
       kill -KILL "$pid" 2>/dev/null
     fi
   done
-  for pid in "${LT_WINDOW_PIDS[@]}"; do kill -TERM "$pid" 2>/dev/null; done
-  for pid in "${LT_PIDS[@]}" "${LT_WINDOW_PIDS[@]}"; do wait "$pid" 2>/dev/null; done
-  for pid in "${LT_X_PIDS[@]}"; do kill -TERM "$pid" 2>/dev/null; done
-  for pid in "${LT_X_PIDS[@]}"; do wait "$pid" 2>/dev/null; done
+  for pid in "${LT_PIDS[@]}"; do wait "$pid" 2>/dev/null; done
+  lt_stop_x
   # A sanitizer or valgrind report fails the case whatever the exit codes said.
   local report
   report=$(grep -l -E 'ERROR: (Address|Leak|UndefinedBehavior)Sanitizer|runtime error:|==[0-9]+== (Invalid|Conditional|Syscall param|Mismatched)|definitely lost in' \
     "$E2E_OUT"/*.err 2>/dev/null)
   [ -n "$report" ] && e2e_fail "memory or undefined-behaviour reports in: $report"
-  [ -n "${E2E_WORK:-}" ] && rm -rf "$E2E_WORK"
-  trap - EXIT
-  if [ "$E2E_FAILURES" -ne 0 ] || [ "$status" -ne 0 ]; then
-    echo "$E2E_CASE: FAILED ($E2E_FAILURES failed checks) after $((SECONDS - E2E_T0)) s; logs in $E2E_OUT"
-    exit 1
-  fi
-  echo "$E2E_CASE: passed in $((SECONDS - E2E_T0)) s"
-  exit 0
+  e2e_verdict "$status" logs
+}
+
+# lt_stop_x: ends the case's test windows and window managers, then its X servers.
+lt_stop_x() {
+  local pid
+  for pid in "${LT_WINDOW_PIDS[@]}"; do kill -TERM "$pid" 2>/dev/null; done
+  for pid in "${LT_WINDOW_PIDS[@]}"; do wait "$pid" 2>/dev/null; done
+  for pid in "${LT_X_PIDS[@]}"; do kill -TERM "$pid" 2>/dev/null; done
+  for pid in "${LT_X_PIDS[@]}"; do wait "$pid" 2>/dev/null; done
 }
 
 # --- X servers and windows ------------------------------------------------------------------
@@ -296,6 +296,31 @@ lt_signal_ends() {
   lt_expect_stderr "SIG$1: nothing on stderr" "$PROGRAM_ERR" ""
 }
 
+# lt_expect_workers WHAT none|some: the renderer's worker threads in the program, once it
+# has drawn (Mesa names llvmpipe's llvmpipe-N in /proc/PID/task): "none" holds when none
+# shows over the next second of frames, "some" as soon as one does, within 10 s.
+lt_expect_workers() {
+  local what=$1 seen=0 deadline
+  if [ "$2" = none ]; then
+    deadline=$(($(date +%s%N) + 1000000000))
+    while [ "$(date +%s%N)" -lt "$deadline" ]; do
+      seen=$(lt_workers "$PROGRAM_PID")
+      [ "$seen" -eq 0 ] || break
+      sleep 0.05
+    done
+    e2e_check "$what: no renderer workers ($seen llvmpipe threads)" test "$seen" -eq 0
+  else
+    deadline=$((SECONDS + 10))
+    until seen=$(lt_workers "$PROGRAM_PID") && [ "$seen" -gt 0 ] || [ "$SECONDS" -ge "$deadline" ]; do
+      sleep 0.05
+    done
+    e2e_check "$what: renderer workers ($seen llvmpipe threads)" test "$seen" -gt 0
+  fi
+}
+
+# lt_workers PID: how many llvmpipe worker threads the process runs now.
+lt_workers() { cat /proc/"$1"/task/*/comm 2>/dev/null | grep -c '^llvmpipe-'; }
+
 # lt_cpu_ms PID: the CPU time (user and system) the process has used so far, in milliseconds.
 lt_cpu_ms() {
   local stat fields
@@ -415,6 +440,78 @@ lt_fade() {
   read -r r g b <<<"$(lt_mean "$@")"
   awk -v r="$r" -v b="$b" 'BEGIN { if (r + b > 0) printf "%.3f\n", r / (r + b); else print "nan" }'
 }
+
+# lt_timed_read COMMAND...: runs the command that reads a fade; FADE is what it printed,
+# FADE_NS when (the middle of the read, a `date +%s%N` reading) and FADE_SPAN how long the
+# read took, in seconds.
+lt_timed_read() {
+  local before after
+  before=$(date +%s%N)
+  FADE=$("$@")
+  after=$(date +%s%N)
+  FADE_NS=$(( (before + after) / 2 ))
+  FADE_SPAN=$(awk -v d="$((after - before))" 'BEGIN { printf "%.3f", d / 1e9 }')
+}
+
+# lt_expect_pause COMMAND...: the pause a locker makes (SIGSTOP, 3 s, SIGCONT) of the program
+# drawing a plain blue backdrop under a plain red overlay in its first seconds, whose fade (up
+# 1/8 a second) the command reads: nothing is drawn while it is stopped, it goes on from
+# where it stopped instead of jumping ahead by the 3 s, and at its pace. Each read is timed,
+# and each check allows for the time the reads took.
+lt_expect_pause() {
+  local deadline stopped still resumed resumed_ns resumed_span elapsed later pace want slack
+  # Well into the fade-in, and far from its end.
+  deadline=$((SECONDS + 10))
+  until lt_timed_read "$@" && lt_within "$FADE" 0.1 1; do
+    [ "$SECONDS" -lt "$deadline" ] || e2e_die "the fade never reached 0.1 (last $FADE)"
+    sleep 0.05
+  done
+  kill -STOP "$PROGRAM_PID"
+  # The last frame before the stop may still be on its way: it has settled once two reads
+  # a tenth of a second apart agree.
+  deadline=$((SECONDS + 5))
+  lt_timed_read "$@"
+  stopped=$FADE
+  while :; do
+    sleep 0.1
+    lt_timed_read "$@"
+    lt_within "$FADE" "$(lt_plus "$stopped" -0.005)" "$(lt_plus "$stopped" 0.005)" && break
+    [ "$SECONDS" -lt "$deadline" ] || e2e_die "the picture kept changing after SIGSTOP ($stopped, then $FADE)"
+    stopped=$FADE
+  done
+  sleep 3
+  lt_timed_read "$@"
+  still=$FADE
+  e2e_check "nothing drawn while stopped (fade $stopped, 3 s later $still)" \
+    lt_within "$still" "$(lt_plus "$stopped" -0.005)" "$(lt_plus "$stopped" 0.005)"
+  kill -CONT "$PROGRAM_PID"
+  local continued_ns
+  continued_ns=$(date +%s%N)
+  # Drawing again once the fade has moved on.
+  deadline=$((SECONDS + 5))
+  until lt_timed_read "$@" && ! lt_within "$FADE" "$(lt_plus "$stopped" -0.01)" "$(lt_plus "$stopped" 0.01)"; do
+    [ "$SECONDS" -lt "$deadline" ] || e2e_die "nothing drawn within 5 s of SIGCONT (fade $FADE)"
+    sleep 0.02
+  done
+  resumed=$FADE resumed_ns=$FADE_NS resumed_span=$FADE_SPAN
+  elapsed=$(e2e_now_since "$continued_ns")
+  # A jump by the paused time would add 3/8 to the fade; the bound below stays under that
+  # only while the wait took less than 2 s.
+  e2e_check "drawing again soon enough to tell a jump: $elapsed s after SIGCONT" lt_within "$elapsed" 0 2
+  e2e_check "fade goes on from $stopped: $resumed within $elapsed s of SIGCONT" \
+    lt_within "$resumed" "$stopped" "$(awk -v f="$stopped" -v t="$elapsed" 'BEGIN { print f + t / 8 + 0.05 }')"
+  sleep 1
+  lt_timed_read "$@"
+  later=$FADE
+  pace=$(awk -v a="$resumed_ns" -v b="$FADE_NS" 'BEGIN { printf "%.3f", (b - a) / 1e9 }')
+  want=$(awk -v f="$resumed" -v t="$pace" 'BEGIN { printf "%.3f", f + t / 8 }')
+  slack=$(awk -v a="$resumed_span" -v b="$FADE_SPAN" 'BEGIN { printf "%.3f", 0.05 + (a + b) / 16 }')
+  e2e_check "and at its pace: $later $pace s after $resumed, want $want +- $slack" \
+    lt_within "$later" "$(lt_plus "$want" "-$slack")" "$(lt_plus "$want" "$slack")"
+}
+
+# lt_plus A B: A + B, in decimals.
+lt_plus() { awk -v a="$1" -v b="$2" 'BEGIN { print a + b }'; }
 
 # lt_within VALUE LOW HIGH: LOW <= VALUE <= HIGH, in decimals.
 lt_within() { awk -v v="$1" -v l="$2" -v h="$3" 'BEGIN { exit !(v != "nan" && v >= l && v <= h) }'; }

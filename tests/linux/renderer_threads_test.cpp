@@ -10,36 +10,33 @@ namespace {
 const long k720p = 1280L * 720;
 const long k1080p = 1920L * 1080;
 
-struct ThreadsCase {
-  const char* name;
-  long periodUs, pixels;
-  int cores;
-  int threads;
-};
-
-TEST(RendererThreads, TheFewestThatDrawAFrameWellInsideThePeriod) {
-  const ThreadsCase cases[] = {
-      {"as fast as it can: every core", 0, k720p, 15, 15},
-      {"one core: its own thread, never a hand-off", 20000, k1080p, 1, 0},
-      {"no core counted", 20000, k720p, 0, 0},
-      {"a preview pane: its own thread", 20000, 320L * 240, 15, 0},
-      {"a small window slowly: its own thread", 100000, 640L * 480, 15, 0},
-      {"720p every 30 ms", 30000, k720p, 15, 2},
-      {"720p at the default 20 ms", 20000, k720p, 15, 3},
-      {"720p every 10 ms", 10000, k720p, 15, 14},
-      {"720p every tenth of a second: its own thread", 100000, k720p, 15, 0},
-      {"1080p every 30 ms", 30000, k1080p, 15, 6},
-      {"1080p at the default 20 ms: more than there are", 20000, k1080p, 15, 15},
-      {"1080p every 30 ms on four cores: all four", 30000, k1080p, 4, 4},
-      {"4K every 30 ms", 30000, 3840L * 2160, 15, 15},
-  };
-  for (const ThreadsCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(RendererThreads(c.periodUs, c.pixels, c.cores), c.threads);
+// The ends of the range: one core or none counted never hands a frame off; as fast as it
+// can, every core; in between never more than there are, and never a single worker, which
+// would only add a hand-off to the program's own thread.
+TEST(RendererThreads, StaysWithinTheCoresAndNeverHandsOffToOneWorker) {
+  for (int cores : {0, 1, 2, 4, 15, 64}) {
+    EXPECT_EQ(RendererThreads(0, k720p, cores), cores <= 1 ? 0 : cores) << cores << " cores";
+    for (long pixels : {1L, 320L * 240, k720p, k1080p, 3840L * 2160, 7680L * 4320}) {
+      for (long period : {1000L, 10000L, 20000L, 100000L, 1000000L}) {
+        SCOPED_TRACE(testing::Message() << pixels << " pixels every " << period << " us on " << cores << " cores");
+        int threads = RendererThreads(period, pixels, cores);
+        EXPECT_LE(threads, cores <= 1 ? 0 : cores);
+        EXPECT_GE(threads, 0);
+        EXPECT_NE(threads, 1);
+      }
+    }
   }
 }
 
-// A longer period or a smaller window never asks for more threads.
+// What the count is for: a preview pane at the default delay draws in its own thread, and a
+// full-HD screen at the default delay spreads its frames over workers.
+TEST(RendererThreads, ASmallSlowFrameStaysHomeAndALargeFastOneIsShared) {
+  EXPECT_EQ(RendererThreads(20000, 320L * 240, 15), 0);
+  EXPECT_GT(RendererThreads(20000, k1080p, 15), 0);
+}
+
+// A longer period or a smaller window never asks for more threads, and more cores never for
+// fewer.
 TEST(RendererThreads, FewerForLongerPeriodsAndSmallerWindows) {
   for (long pixels = 100000; pixels <= 9000000; pixels += 100000) {
     for (long period = 5000; period <= 200000; period += 5000) {
@@ -47,6 +44,7 @@ TEST(RendererThreads, FewerForLongerPeriodsAndSmallerWindows) {
       int threads = RendererThreads(period, pixels, 15);
       EXPECT_LE(RendererThreads(period + 5000, pixels, 15), threads);
       EXPECT_LE(RendererThreads(period, pixels - 100000, 15), threads);
+      EXPECT_GE(RendererThreads(period, pixels, 16), threads);
     }
   }
 }

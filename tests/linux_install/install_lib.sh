@@ -29,18 +29,10 @@ li_begin() {
 
 li_end() {
   local status=$? pid
-  for pid in "${LI_PIDS[@]}" "${LT_WINDOW_PIDS[@]}"; do kill -TERM "$pid" 2>/dev/null; done
-  for pid in "${LI_PIDS[@]}" "${LT_WINDOW_PIDS[@]}"; do wait "$pid" 2>/dev/null; done
-  for pid in "${LT_X_PIDS[@]}"; do kill -TERM "$pid" 2>/dev/null; done
-  for pid in "${LT_X_PIDS[@]}"; do wait "$pid" 2>/dev/null; done
-  [ -n "$E2E_WORK" ] && rm -rf "$E2E_WORK"
-  trap - EXIT
-  if [ "$E2E_FAILURES" -ne 0 ] || [ "$status" -ne 0 ]; then
-    echo "$E2E_CASE: FAILED ($E2E_FAILURES failed checks) after $((SECONDS - E2E_T0)) s; logs and screenshots in $E2E_OUT"
-    exit 1
-  fi
-  echo "$E2E_CASE: passed in $((SECONDS - E2E_T0)) s"
-  exit 0
+  for pid in "${LI_PIDS[@]}"; do kill -TERM "$pid" 2>/dev/null; done
+  for pid in "${LI_PIDS[@]}"; do wait "$pid" 2>/dev/null; done
+  lt_stop_x
+  e2e_verdict "$status" "logs and screenshots"
 }
 
 # li_own_mounts: the rest of the case runs in a mount namespace of its own (the script again,
