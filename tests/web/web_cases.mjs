@@ -54,7 +54,7 @@ const describe = (scene) =>
 
 async function openScene(browser, data, query = "", initScripts = []) {
   const server = await serve(site(data));
-  const { page, seen } = await openPage(browser, initScripts);
+  const { page, seen } = await openPage(browser, [[countFullscreenChanges], ...initScripts]);
   await page.goto(server.url + query);
   return { page, seen, server };
 }
@@ -62,23 +62,41 @@ async function openScene(browser, data, query = "", initScripts = []) {
 const isFullscreen = (page) =>
   page.evaluate(() => (document.fullscreenElement ?? document.webkitFullscreenElement)?.id === "stage");
 
-// What full screen does after an input: entered, kept, left (and the scene goes on in the
-// page), or still not entered.
-async function enters(what, page) {
-  check(await waitFor(() => isFullscreen(page), 5000), `full screen entered by ${what}`);
+// Before the page's scripts: counts the document's full-screen changes, under either name.
+function countFullscreenChanges() {
+  window.fullscreenChanges = 0;
+  for (const name of ["fullscreenchange", "webkitfullscreenchange"]) {
+    document.addEventListener(name, () => { window.fullscreenChanges += 1; }, true);
+  }
 }
-async function stays(what, page) {
+const fullscreenChanges = (page) => page.evaluate(() => window.fullscreenChanges);
+
+// What full screen does after an input, given the changes counted before it: entered once,
+// kept with no change at all, left once (and the scene goes on in the page), or still not
+// entered. The document's state turns at once, its change event at the next animation frame.
+const changedSince = async (page, before) => (await fullscreenChanges(page)) - before;
+async function enters(what, page, before) {
+  const entered = await waitFor(async () => (await isFullscreen(page)) && (await changedSince(page, before)) >= 1, 5000);
+  await waitFrames(page, 5);
+  const changes = await changedSince(page, before);
+  check(entered && (await isFullscreen(page)) && changes === 1, `full screen entered by ${what} (${changes} changes)`);
+}
+async function stays(what, page, before) {
   await waitFrames(page, 15);
-  check(await isFullscreen(page), `full screen kept after ${what}`);
+  const changes = await changedSince(page, before);
+  check((await isFullscreen(page)) && changes === 0, `full screen kept after ${what} (${changes} changes)`);
 }
-async function leaves(what, page) {
-  check(await waitFor(async () => !(await isFullscreen(page)), 5000), `full screen left after ${what}`);
+async function leaves(what, page, before) {
+  const left = await waitFor(async () => !(await isFullscreen(page)) && (await changedSince(page, before)) >= 1, 5000);
+  check(left, `full screen left after ${what}`);
   check(await waitFrames(page, 10), "the scene goes on in the page");
-  check(!(await isFullscreen(page)), "and full screen stays left");
+  const changes = await changedSince(page, before);
+  check(!(await isFullscreen(page)) && changes === 1, `and full screen stays left (${changes} changes)`);
 }
-async function staysOut(what, page) {
+async function staysOut(what, page, before) {
   await waitFrames(page, 15);
-  check(!(await isFullscreen(page)), `full screen not entered after ${what}`);
+  const changes = await changedSince(page, before);
+  check(!(await isFullscreen(page)) && changes === 0, `full screen not entered after ${what} (${changes} changes)`);
 }
 
 // The inputs a step sends.
@@ -101,8 +119,9 @@ const touchUp = () => (page) => page.touchscreen.touchEnd();
 // Each step's input, then what full screen does.
 async function runSteps(page, steps) {
   for (const [input, outcome, what] of steps) {
+    const before = await fullscreenChanges(page);
     await input(page);
-    await outcome(what, page);
+    await outcome(what, page, before);
   }
 }
 
@@ -377,7 +396,8 @@ const cases = {
     const browser = await launch();
     const { page, server } = await openScene(browser, plainData(), "?delay=3000000");
     check(await waitFrames(page, 1), "the first frame is drawn");
-    await runSteps(page, [[click(200, 150), enters, "a click"]]);
+    await page.mouse.click(200, 150);
+    check(await waitFor(() => isFullscreen(page), 5000), "full screen entered by a click");
     // Just after a frame, so the next is about 3 s away.
     check(await waitFrames(page, 1, 10000), "a frame drawn in full screen");
     const drawn = await frames(page);
