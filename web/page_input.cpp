@@ -23,11 +23,11 @@ static void AskForFullscreen() {
   emscripten_request_fullscreen(kStage, EM_FALSE);
 }
 
-void LeaveFullscreen() { emscripten_exit_fullscreen(); }
+static void LeaveFullscreen() { emscripten_exit_fullscreen(); }
 
 // As the document has it now, under the standard name or the prefixed one older browsers
 // give.
-int InFullscreen() {
+static int InFullscreen() {
   return EM_ASM_INT({ return document.fullscreenElement || document.webkitFullscreenElement ? 1 : 0; });
 }
 
@@ -64,8 +64,8 @@ static EM_BOOL OnClick(int, const EmscriptenMouseEvent*, void*) {
 }
 
 // On a touch screen a touch is all the input there is: in full screen it leaves, outside a
-// tap asks for full screen once the last finger lifts. Both are taken from the browser, so
-// the mouse events and the click it would make of them count nothing twice.
+// tap asks for full screen once the last finger lifts. The browser's default is prevented
+// for both, so the mouse events and the click it would make of a tap count nothing twice.
 static EM_BOOL OnTouchStart(int, const EmscriptenTouchEvent*, void*) {
   if (InFullscreen()) {
     touchLeftFullscreen = 1;

@@ -23,11 +23,5 @@ extern WebHost web;
 // The page's clock in whole milliseconds since it loaded; 64 bits outlast any page.
 uint64_t PageClockMs();
 
-// Listens to the page's pointer, keys and clicks.
+// Listens to the page's pointer, keys, clicks and touches.
 void ListenToPage();
-
-// Whether the page is in full screen.
-int InFullscreen();
-
-// Asks the browser to leave full screen.
-void LeaveFullscreen();

@@ -320,7 +320,7 @@ const cases = {
   // goes on in the page.
   async fullscreen() {
     const browser = await launch();
-    const { page, server } = await openScene(browser, plainData());
+    const { page, seen, server } = await openScene(browser, plainData());
     check(await waitFrames(page, 10), "the scene runs");
     await runSteps(page, [
       [click(200, 150), enters, "a click"],
@@ -350,6 +350,8 @@ const cases = {
       [touchDown(100, 80), leaves, "a finger put down in full screen"],
       [touchUp(), staysOut, "that finger lifted"],
     ]);
+    const noisy = seen.console.filter((line) => line.type === "error" || line.type === "warn").map((line) => line.text);
+    check(seen.errors.length === 0 && noisy.length === 0, `no page error or console warning (${[...seen.errors, ...noisy].join(" | ")})`);
     server.close();
 
     // The F key before the pointer ever moved over the page: the first move sets the origin.
