@@ -140,11 +140,11 @@ function offsetClock(startMs) {
   });
 }
 
-// Before the page's scripts: navigator.wakeLock as a browser that `offers` it ("grants" or
+// Before the page's scripts: navigator.wakeLock as a browser that `gives` it ("grants" or
 // "refuses" it) has it, or none at all ("nothing"), and the page's visibility as the case sets
 // it with setPageHidden. Hiding the page lets every lock go, as browsers do. The calls are
 // recorded in wakeLockCalls.
-function standInWakeLock(offers) {
+function standInWakeLock(gives) {
   const calls = (window.wakeLockCalls = []);
   const held = new Set();
   let hidden = false;
@@ -162,14 +162,14 @@ function standInWakeLock(offers) {
   };
   Object.defineProperty(Document.prototype, "hidden", { get: () => hidden, configurable: true });
   Object.defineProperty(Document.prototype, "visibilityState", { get: () => (hidden ? "hidden" : "visible"), configurable: true });
-  if (offers === "nothing") {
+  if (gives === "nothing") {
     delete Navigator.prototype.wakeLock;
     return;
   }
   const wakeLock = {
     request(type) {
       calls.push(`request ${type}`);
-      if (offers === "refuses" || hidden) return Promise.reject(new DOMException("Wake lock refused", "NotAllowedError"));
+      if (gives === "refuses" || hidden) return Promise.reject(new DOMException("Wake lock refused", "NotAllowedError"));
       const lock = new EventTarget();
       lock.type = type;
       lock.released = false;
@@ -475,7 +475,7 @@ const cases = {
     // Each step's input; then whether the page is in full screen, the calls the stand-in has
     // recorded since the step before, and the locks held.
     const table = [
-      { offers: "grants", steps: [
+      { wakeLock: "grants", steps: [
         [hide(true), false, [], 0, "the page hidden outside full screen"],
         [hide(false), false, [], 0, "the page shown again"],
         [click(200, 150), true, ["request screen"], 1, "a click into full screen"],
@@ -485,22 +485,22 @@ const cases = {
         [key("f"), true, ["request screen"], 1, "the F key into full screen"],
         [move(300, 300), false, ["release"], 0, "a move out of full screen"],
       ] },
-      { offers: "refuses", steps: [
+      { wakeLock: "refuses", steps: [
         [click(200, 150), true, ["request screen"], 0, "a click into full screen"],
         [key("a"), false, [], 0, "a key out of full screen"],
         [click(200, 150), true, ["request screen"], 0, "a click into full screen again"],
         [key("a"), false, [], 0, "a key out of full screen"],
       ] },
-      { offers: "nothing", steps: [
+      { wakeLock: "nothing", steps: [
         [click(200, 150), true, [], 0, "a click into full screen"],
         [key("a"), false, [], 0, "a key out of full screen"],
       ] },
     ];
-    for (const { offers, steps } of table) {
-      const { page, seen, server } = await openScene(browser, plainData(), "", [[standInWakeLock, offers]]);
-      check(await waitFrames(page, 10), `a browser that ${offers === "nothing" ? "has no wake lock" : offers + " it"}: the scene runs`);
-      check(await page.evaluate((offers) => ("wakeLock" in navigator) === (offers !== "nothing"), offers),
-            `navigator.wakeLock is ${offers === "nothing" ? "absent" : "the stand-in"}`);
+    for (const { wakeLock: gives, steps } of table) {
+      const { page, seen, server } = await openScene(browser, plainData(), "", [[standInWakeLock, gives]]);
+      check(await waitFrames(page, 10), `a browser that ${gives === "nothing" ? "has no wake lock" : gives + " it"}: the scene runs`);
+      check(await page.evaluate((gives) => ("wakeLock" in navigator) === (gives !== "nothing"), gives),
+            `navigator.wakeLock is ${gives === "nothing" ? "absent" : "the stand-in"}`);
       const calls = [];
       for (const [input, fullscreen, added, held, what] of steps) {
         calls.push(...added);
