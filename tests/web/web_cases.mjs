@@ -184,6 +184,17 @@ function standInWakeLock(gives) {
   Object.defineProperty(Navigator.prototype, "wakeLock", { get: () => wakeLock, configurable: true });
 }
 
+// Before the page's scripts: full screen entered `ms` after the page asks for it, as by a
+// browser slow to switch.
+function slowFullscreen(ms) {
+  const request = Element.prototype.requestFullscreen;
+  Element.prototype.requestFullscreen = function (...options) {
+    return new Promise((resolve, reject) => {
+      setTimeout(() => request.apply(this, options).then(resolve, reject), ms);
+    });
+  };
+}
+
 // Before the page's scripts: only the prefixed full-screen names remain, and their calls are
 // recorded. Chromium tells of a change asked for by a prefixed name as webkitfullscreenchange.
 function prefixedFullscreenOnly() {
@@ -393,7 +404,7 @@ const cases = {
   },
 
   // With one frame every 3 s, a move of 10 pixels leaves full screen as it happens, well before
-  // the next frame.
+  // the next frame; and so does one made while the browser goes into full screen.
   async pointer_between_frames() {
     const browser = await launch();
     const { page, server } = await openScene(browser, plainData(), "?delay=3000000");
@@ -422,6 +433,21 @@ const cases = {
       check(false, "full screen left after the move");
     }
     server.close();
+
+    // A browser slow to go into full screen: a move made on the way in, with no move after,
+    // still leaves once full screen is entered.
+    const slow = await openScene(browser, plainData(), "?delay=3000000", [[slowFullscreen, 500]]);
+    check(await waitFrames(slow.page, 1), "a page with a slow full screen drawn");
+    await slow.page.mouse.click(200, 150);
+    await slow.page.mouse.move(210, 150);
+    const inTime = await slow.page.evaluate(() => !document.fullscreenElement && window.fullscreenChanges === 0);
+    check(inTime, "the move came before full screen was entered");
+    const changes = await waitFor(async () => {
+      const count = await fullscreenChanges(slow.page);
+      return count >= 2 && !(await isFullscreen(slow.page)) && count;
+    }, 5000, 50);
+    check(changes === 2, `full screen entered, then left for that move (${changes} changes)`);
+    slow.server.close();
     await browser.close();
   },
 
