@@ -4,6 +4,7 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 #include <math.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -18,10 +19,11 @@
 // Animation frames come on the display's beat while the page shows, and stop while its tab
 // is hidden (or the page is stalled); a longer gap is taken out of the scene's clock, so the
 // animation goes on from where it stopped.
-static const double kLongestGapMs = 1000;
+static const uint64_t kLongestGapMs = 1000;
 
 static PageOptions options;
-static double lastCallbackEndMs = -1;
+static int calledBack = 0;
+static uint64_t lastCallbackEndMs = 0;
 static double lastFrameMs = -1;
 static char shownFps[kFpsTextSize] = "";
 
@@ -109,11 +111,10 @@ static int FrameDue(double timeMs) {
   return 1;
 }
 
-// One frame of the scene, after full screen is left if the pointer has moved too far.
+// One frame of the scene; the pointer's moves are judged as they come, not here.
 static void DrawPageFrame() {
   double start = emscripten_get_now();
   FollowCanvasSize();
-  if (!web.originPending && InFullscreen() && !CursorStayedPut()) LeaveFullscreen();
   AdvanceFrame();
   double end = emscripten_get_now();
   if (options.showFps) ShowFps(end, end - start);
@@ -122,10 +123,11 @@ static void DrawPageFrame() {
 // The gap is measured on the scene's own clock from the end of the last callback, so no more
 // is taken out than has passed since the scene last read it.
 static EM_BOOL OnAnimationFrame(double timeMs, void*) {
-  double now = emscripten_get_now();
-  if (lastCallbackEndMs >= 0 && now - lastCallbackEndMs > kLongestGapMs) web.skippedMs += now - lastCallbackEndMs;
+  uint64_t now = PageClockMs();
+  if (calledBack && now - lastCallbackEndMs > kLongestGapMs) web.skippedMs += now - lastCallbackEndMs;
   if (FrameDue(timeMs)) DrawPageFrame();
-  lastCallbackEndMs = emscripten_get_now();
+  lastCallbackEndMs = PageClockMs();
+  calledBack = 1;
   return EM_TRUE;
 }
 

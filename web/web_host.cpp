@@ -6,8 +6,21 @@
 
 WebHost web;
 
-// The page's clock, less the gaps the frame loop took out of it.
-DWORD GetTickCount() { return static_cast<DWORD>(emscripten_get_now() - web.skippedMs); }
+// Beyond 2^53 a double no longer counts whole milliseconds; no page lives that long (285,000
+// years), but a clock read out of range would trap in WebAssembly rather than convert.
+static const double kClockTopMs = 9007199254740992.0;
+
+uint64_t PageClockMs() {
+  double ms = emscripten_get_now();
+  if (!(ms > 0)) return 0;
+  if (ms > kClockTopMs) ms = kClockTopMs;
+  return static_cast<uint64_t>(ms);
+}
+
+// The page's clock, less the gaps the frame loop took out of it, wrapping every 2^32 ms
+// (49.7 days) as Windows' tick count does; the scene's differences of two counts stay right
+// across the wrap.
+DWORD GetTickCount() { return static_cast<DWORD>(PageClockMs() - web.skippedMs); }
 
 BOOL GetCursorPos(POINT* point) {
   *point = web.pointer;

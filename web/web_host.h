@@ -2,6 +2,8 @@
 // the page's events and the frame loop share.
 #pragma once
 
+#include <stdint.h>
+
 #include "shell/host_ops.h"
 
 // Where the page writes the files it fetched before the program starts.
@@ -13,16 +15,13 @@ struct WebHost {
   POINT pointer = {0, 0};    // the pointer on the screen, in CSS pixels, as last seen
   int pointerSeen = 0;
   int originPending = 0;     // full screen asked for before the pointer was ever seen
-  double skippedMs = 0;      // time taken out of the tick count: the gaps between frames
+  uint64_t skippedMs = 0;    // taken out of the tick count: the gaps between frames
 };
 
 extern WebHost web;
 
-// Listens to the page's pointer, keys and clicks.
+// The page's clock in whole milliseconds since it loaded; 64 bits outlast any page.
+uint64_t PageClockMs();
+
+// Listens to the page's pointer, keys, clicks and touches.
 void ListenToPage();
-
-// Whether the page is in full screen.
-int InFullscreen();
-
-// Asks the browser to leave full screen.
-void LeaveFullscreen();

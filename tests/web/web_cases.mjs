@@ -2,8 +2,8 @@
 // headless Chromium of its own: the page as a visitor gets it, read back from screenshots and
 // from the WebGL frames it drew.
 import {
-  check, frames, lastFrameDraws, launch, log, near, openPage, plain, plainData, runCase,
-  screenshot, serve, share, site, sleep, waitFor, waitFrames,
+  check, frames, lastFrameDraws, launch, log, near, offerCount, offers, openPage, plain,
+  plainData, runCase, screenshot, serve, share, site, sleep, waitFor, waitFrames,
 } from "./web_lib.mjs";
 
 // What a screenshot of the plain pictures shows: the backdrop's share of the edges, and in
@@ -52,14 +52,166 @@ const describe = (scene) =>
   `edges ${(scene.edges * 100).toFixed(0)}% backdrop, middle ${(scene.onLine * 100).toFixed(0)}% ` +
   `overlay over backdrop at ${scene.fade.toFixed(2)}, ${scene.walkerPixels.length} walker pixels`;
 
-async function openScene(browser, data, query = "") {
+async function openScene(browser, data, query = "", initScripts = []) {
   const server = await serve(site(data));
-  const { page, seen } = await openPage(browser);
+  const { page, seen } = await openPage(browser, [[countFullscreenChanges], ...initScripts]);
   await page.goto(server.url + query);
   return { page, seen, server };
 }
 
-const isFullscreen = (page) => page.evaluate(() => document.fullscreenElement?.id === "stage");
+const isFullscreen = (page) =>
+  page.evaluate(() => (document.fullscreenElement ?? document.webkitFullscreenElement)?.id === "stage");
+
+// Before the page's scripts: counts the document's full-screen changes, under either name.
+function countFullscreenChanges() {
+  window.fullscreenChanges = 0;
+  for (const name of ["fullscreenchange", "webkitfullscreenchange"]) {
+    document.addEventListener(name, () => { window.fullscreenChanges += 1; }, true);
+  }
+}
+const fullscreenChanges = (page) => page.evaluate(() => window.fullscreenChanges);
+
+// What full screen does after an input, given the changes counted before it: entered once,
+// kept with no change at all, left once (and the scene goes on in the page), or still not
+// entered. The document's state turns at once, its change event at the next animation frame.
+const changedSince = async (page, before) => (await fullscreenChanges(page)) - before;
+async function enters(what, page, before) {
+  const entered = await waitFor(async () => (await isFullscreen(page)) && (await changedSince(page, before)) >= 1, 5000);
+  await waitFrames(page, 5);
+  const changes = await changedSince(page, before);
+  check(entered && (await isFullscreen(page)) && changes === 1, `full screen entered by ${what} (${changes} changes)`);
+}
+async function stays(what, page, before) {
+  await waitFrames(page, 15);
+  const changes = await changedSince(page, before);
+  check((await isFullscreen(page)) && changes === 0, `full screen kept after ${what} (${changes} changes)`);
+}
+async function leaves(what, page, before) {
+  const left = await waitFor(async () => !(await isFullscreen(page)) && (await changedSince(page, before)) >= 1, 5000);
+  check(left, `full screen left after ${what}`);
+  check(await waitFrames(page, 10), "the scene goes on in the page");
+  const changes = await changedSince(page, before);
+  check(!(await isFullscreen(page)) && changes === 1, `and full screen stays left (${changes} changes)`);
+}
+async function staysOut(what, page, before) {
+  await waitFrames(page, 15);
+  const changes = await changedSince(page, before);
+  check(!(await isFullscreen(page)) && changes === 0, `full screen not entered after ${what} (${changes} changes)`);
+}
+
+// The inputs a step sends.
+const click = (x, y) => (page) => page.mouse.click(x, y);
+const move = (x, y) => (page) => page.mouse.move(x, y);
+const key = (name) => (page) => page.keyboard.press(name);
+const keyDown = (name) => (page) => page.keyboard.down(name);
+const keyUp = (name) => (page) => page.keyboard.up(name);
+// A key already down, sent down again: puppeteer marks those as the browser's repeats.
+const repeats = (name) => async (page) => {
+  for (let n = 0; n < 8; n++) {
+    await page.keyboard.down(name);
+    await sleep(30);
+  }
+};
+const tap = (x, y) => (page) => page.touchscreen.tap(x, y);
+const touchDown = (x, y) => (page) => page.touchscreen.touchStart(x, y);
+const touchUp = () => (page) => page.touchscreen.touchEnd();
+
+// Each step's input, then what full screen does.
+async function runSteps(page, steps) {
+  for (const [input, outcome, what] of steps) {
+    const before = await fullscreenChanges(page);
+    await input(page);
+    await outcome(what, page, before);
+  }
+}
+
+// Before the page's scripts: the page's clock, performance.now() and the time stamps of its
+// animation frames, read `startMs` at the start, as on a page loaded that long ago; the last
+// time stamp handed over is kept.
+function offsetClock(startMs) {
+  const now = performance.now.bind(performance);
+  const offset = startMs - now();
+  performance.now = () => now() + offset;
+  const requestAnimationFrame = window.requestAnimationFrame;
+  window.lastFrameTime = null;
+  window.requestAnimationFrame = (callback) => requestAnimationFrame((time) => {
+    window.lastFrameTime = time + offset;
+    callback(time + offset);
+  });
+}
+
+// Before the page's scripts: navigator.wakeLock as a browser that `gives` it ("grants" or
+// "refuses" it) has it, or none at all ("nothing"), and the page's visibility as the case sets
+// it with setPageHidden. Hiding the page lets every lock go, as browsers do. The calls are
+// recorded in wakeLockCalls.
+function standInWakeLock(gives) {
+  const calls = (window.wakeLockCalls = []);
+  const held = new Set();
+  let hidden = false;
+  window.wakeLocksHeld = () => held.size;
+  const letGo = (lock, call) => {
+    if (!held.delete(lock)) return;
+    calls.push(call);
+    lock.released = true;
+    lock.dispatchEvent(new Event("release"));
+  };
+  window.setPageHidden = (value) => {
+    hidden = value;
+    if (hidden) for (const lock of [...held]) letGo(lock, "released by the browser");
+    document.dispatchEvent(new Event("visibilitychange"));
+  };
+  Object.defineProperty(Document.prototype, "hidden", { get: () => hidden, configurable: true });
+  Object.defineProperty(Document.prototype, "visibilityState", { get: () => (hidden ? "hidden" : "visible"), configurable: true });
+  if (gives === "nothing") {
+    delete Navigator.prototype.wakeLock;
+    return;
+  }
+  const wakeLock = {
+    request(type) {
+      calls.push(`request ${type}`);
+      if (gives === "refuses" || hidden) return Promise.reject(new DOMException("Wake lock refused", "NotAllowedError"));
+      const lock = new EventTarget();
+      lock.type = type;
+      lock.released = false;
+      lock.release = () => {
+        letGo(lock, "release");
+        return Promise.resolve();
+      };
+      held.add(lock);
+      return Promise.resolve(lock);
+    },
+  };
+  Object.defineProperty(Navigator.prototype, "wakeLock", { get: () => wakeLock, configurable: true });
+}
+
+// Before the page's scripts: full screen entered `ms` after the page asks for it, as by a
+// browser slow to switch.
+function slowFullscreen(ms) {
+  const request = Element.prototype.requestFullscreen;
+  Element.prototype.requestFullscreen = function (...options) {
+    return new Promise((resolve, reject) => {
+      setTimeout(() => request.apply(this, options).then(resolve, reject), ms);
+    });
+  };
+}
+
+// Before the page's scripts: only the prefixed full-screen names remain, and their calls are
+// recorded. Chromium tells of a change asked for by a prefixed name as webkitfullscreenchange.
+function prefixedFullscreenOnly() {
+  const calls = (window.prefixedCalls = []);
+  const request = Element.prototype.webkitRequestFullscreen;
+  const exit = Document.prototype.webkitExitFullscreen;
+  Element.prototype.webkitRequestFullscreen = function (...options) {
+    calls.push("webkitRequestFullscreen");
+    return request.apply(this, options);
+  };
+  Document.prototype.webkitExitFullscreen = function () {
+    calls.push("webkitExitFullscreen");
+    return exit.call(this);
+  };
+  delete Element.prototype.requestFullscreen;
+  for (const name of ["exitFullscreen", "fullscreenElement", "fullscreenEnabled"]) delete Document.prototype[name];
+}
 
 const cases = {
   // The plain pictures drawn: the backdrop to every edge, the overlay blended over it in the
@@ -174,28 +326,14 @@ const cases = {
     await browser.close();
   },
 
-  // A click or F enters full screen; a key or a move of 6 pixels on either axis leaves it, a
-  // move of 5, Alt alone or a click does not; the scene goes on in the page.
+  // A click, a tap or F enters full screen; a key, a touch or a move of 6 pixels on either
+  // axis leaves it, a move of 5, Alt alone, a click or a held key's repeats do not; the scene
+  // goes on in the page.
   async fullscreen() {
     const browser = await launch();
-    const { page, server } = await openScene(browser, plainData());
+    const { page, seen, server } = await openScene(browser, plainData());
     check(await waitFrames(page, 10), "the scene runs");
-    const stays = async (what, on = page) => {
-      await waitFrames(on, 15);
-      check(await isFullscreen(on), `full screen kept after ${what}`);
-    };
-    const enters = async (what, on = page) =>
-      check(await waitFor(() => isFullscreen(on), 5000), `full screen entered by ${what}`);
-    const leaves = async (what, on = page) => {
-      check(await waitFor(async () => !(await isFullscreen(on)), 5000), `full screen left after ${what}`);
-      check(await waitFrames(on, 10), "the scene goes on in the page");
-    };
-
-    // Each step's input, then what full screen does: entered, kept or left.
-    const click = (x, y) => (on) => on.mouse.click(x, y);
-    const move = (x, y) => (on) => on.mouse.move(x, y);
-    const key = (name) => (on) => on.keyboard.press(name);
-    const steps = [
+    await runSteps(page, [
       [click(200, 150), enters, "a click"],
       [move(205, 155), stays, "a move of 5 pixels on each axis"],
       [move(195, 145), stays, "a move of -5 pixels on each axis"],
@@ -208,40 +346,221 @@ const cases = {
       [key("a"), leaves, "the a key"],
       [key("F"), enters, "the F key"],
       [key("Enter"), leaves, "Enter"],
-    ];
-    for (const [input, outcome, what] of steps) {
-      await input(page);
-      await outcome(what);
-    }
+      // A held key: the browser's repeats carry event.repeat.
+      [keyDown("f"), enters, "f pressed"],
+      [repeats("f"), stays, "f held, repeating"],
+      [keyUp("f"), stays, "f let go"],
+      [keyDown("f"), leaves, "f pressed in full screen"],
+      [repeats("f"), staysOut, "f held outside full screen, repeating"],
+      [keyUp("f"), staysOut, "f let go"],
+      // Touches, as the DevTools protocol sends them; far from the mouse pointer, so the mouse
+      // events a browser makes of a tap would leave full screen if they counted.
+      [tap(500, 300), enters, "a tap"],
+      [tap(500, 300), leaves, "a tap in full screen"],
+      [tap(100, 80), enters, "a tap elsewhere"],
+      [touchDown(100, 80), leaves, "a finger put down in full screen"],
+      [touchUp(), staysOut, "that finger lifted"],
+    ]);
+    const noisy = seen.console.filter((line) => line.type === "error" || line.type === "warn").map((line) => line.text);
+    check(seen.errors.length === 0 && noisy.length === 0, `no page error or console warning (${[...seen.errors, ...noisy].join(" | ")})`);
     server.close();
 
     // The F key before the pointer ever moved over the page: the first move sets the origin.
     const fresh = await openScene(browser, plainData());
     check(await waitFrames(fresh.page, 10), "a second page runs");
-    const freshSteps = [
+    await runSteps(fresh.page, [
       [key("f"), enters, "f with the pointer unseen"],
       [move(50, 50), stays, "the pointer's first move"],
       [move(56, 50), leaves, "a move of 6 pixels from there"],
-    ];
-    for (const [input, outcome, what] of freshSteps) {
-      await input(fresh.page);
-      await outcome(what, fresh.page);
-    }
+    ]);
     fresh.server.close();
     await browser.close();
   },
 
-  // Ten seconds of the page as built: frames all along, no error, warning or failed request.
+  // A browser with only the prefixed names, webkitRequestFullscreen, webkitExitFullscreen and
+  // webkitFullscreenElement, as older Safari has: the same rules, through those names.
+  async fullscreen_prefixed() {
+    const browser = await launch();
+    const { page, seen, server } = await openScene(browser, plainData(), "", [[prefixedFullscreenOnly]]);
+    const standard = await page.evaluate(() => ["requestFullscreen" in Element.prototype, "fullscreenElement" in document, "exitFullscreen" in document]);
+    check(standard.every((present) => !present), `the standard names are gone (${standard})`);
+    check(await waitFrames(page, 10), "the scene runs");
+    await runSteps(page, [
+      [click(200, 150), enters, "a click"],
+      [move(205, 155), stays, "a move of 5 pixels on each axis"],
+      [move(206, 150), leaves, "a move of 6 pixels to the right"],
+      [key("f"), enters, "the f key"],
+      [key("a"), leaves, "the a key"],
+      [tap(400, 250), enters, "a tap"],
+      [tap(400, 250), leaves, "a tap in full screen"],
+    ]);
+    const calls = await page.evaluate(() => window.prefixedCalls);
+    check(calls.filter((call) => call === "webkitRequestFullscreen").length === 3 &&
+          calls.filter((call) => call === "webkitExitFullscreen").length === 3,
+          `through the prefixed names: ${calls.join(", ")}`);
+    check(seen.errors.length === 0, `no page error (${seen.errors.join(" | ")})`);
+    server.close();
+    await browser.close();
+  },
+
+  // With one frame every 3 s, a move of 10 pixels leaves full screen as it happens, well before
+  // the next frame; and so does one made while the browser goes into full screen.
+  async pointer_between_frames() {
+    const browser = await launch();
+    const { page, server } = await openScene(browser, plainData(), "?delay=3000000");
+    check(await waitFrames(page, 1), "the first frame is drawn");
+    await page.mouse.click(200, 150);
+    check(await waitFor(() => isFullscreen(page), 5000), "full screen entered by a click");
+    // Just after a frame, so the next is about 3 s away.
+    check(await waitFrames(page, 1, 10000), "a frame drawn in full screen");
+    const drawn = await frames(page);
+    await page.evaluate(() => {
+      window.moveSeen = null;
+      window.leftAt = null;
+      document.addEventListener("mousemove", (event) => { window.moveSeen ??= event.timeStamp; }, true);
+      document.addEventListener("fullscreenchange", (event) => {
+        if (!document.fullscreenElement) window.leftAt = event.timeStamp;
+      });
+    });
+    await page.mouse.move(210, 150);
+    const times = await waitFor(() => page.evaluate(() => window.leftAt !== null && [window.moveSeen, window.leftAt]), 5000, 20);
+    check(times !== false && times[0] !== null, "the page saw the move");
+    if (times) {
+      const afterMs = times[1] - times[0];
+      const between = (await frames(page)) - drawn;
+      check(afterMs < 500 && between === 0, `full screen left ${afterMs.toFixed(0)} ms after the move, ${between} frames between`);
+    } else {
+      check(false, "full screen left after the move");
+    }
+    server.close();
+
+    // A browser slow to go into full screen: a move made on the way in, with no move after,
+    // still leaves once full screen is entered.
+    const slow = await openScene(browser, plainData(), "?delay=3000000", [[slowFullscreen, 500]]);
+    check(await waitFrames(slow.page, 1), "a page with a slow full screen drawn");
+    await slow.page.mouse.click(200, 150);
+    await slow.page.mouse.move(210, 150);
+    const inTime = await slow.page.evaluate(() => !document.fullscreenElement && window.fullscreenChanges === 0);
+    check(inTime, "the move came before full screen was entered");
+    const changes = await waitFor(async () => {
+      const count = await fullscreenChanges(slow.page);
+      return count >= 2 && !(await isFullscreen(slow.page)) && count;
+    }, 5000, 50);
+    check(changes === 2, `full screen entered, then left for that move (${changes} changes)`);
+    slow.server.close();
+    await browser.close();
+  },
+
+  // A page left on for months: its clock passing 2^31 ms (where a signed count turns
+  // negative), 2^32 ms (49.7 days, where the tick count wraps) and three times that. Each page
+  // starts 6 s before its mark and must animate across it at its usual pace (the overlay's
+  // fade rises 0.125 a second), then go on, with no page error.
+  async long_run() {
+    const browser = await launch();
+    for (const [mark, name] of [[2 ** 31, "2^31 ms"], [2 ** 32, "2^32 ms"], [3 * 2 ** 32, "3 x 2^32 ms"]]) {
+      const shots = `long-run-${Math.round(mark / 2 ** 31)}`;
+      const { page, seen, server } = await openScene(browser, plainData(), "", [[offsetClock, mark - 6000]]);
+      const before = await waitForScene(page, `${shots}-1`, (scene) => scene.fade >= 0.05);
+      const beforeAt = await page.evaluate(() => performance.now());
+      check(drawnWell(before) && beforeAt < mark - 300, `${name}: drawn ${((mark - beforeAt) / 1000).toFixed(1)} s before the mark: ${describe(before)}`);
+      // Both clocks the page reads are past the mark.
+      const past = await waitFor(() => page.evaluate((mark) =>
+        performance.now() > mark + 1000 && window.lastFrameTime > mark + 1000, mark), 20000);
+      check(past, `${name}: performance.now() and the animation frames' time stamps passed the mark`);
+      const after = await waitForScene(page, `${shots}-2`);
+      const afterAt = await page.evaluate(() => performance.now());
+      // The fade turns back at full opacity.
+      const rising = before.fade + 0.125 * (afterAt - beforeAt) / 1000;
+      const expected = rising > 1 ? 2 - rising : rising;
+      check(Math.abs(after.fade - expected) < 0.15,
+            `${name}: the fade went from ${before.fade.toFixed(2)} to ${after.fade.toFixed(2)} across the mark (${expected.toFixed(2)} expected)`);
+      const seenPixels = new Set(after.walkerPixels);
+      let later = after;
+      let moved = 0;
+      await waitFor(async () => {
+        later = readScene(await screenshot(page, `${shots}-3`));
+        moved = later.walkerPixels.filter((pixel) => !seenPixels.has(pixel)).length;
+        return Math.abs(later.fade - after.fade) >= 0.05 && moved >= 10;
+      }, 10000, 300);
+      check(Math.abs(later.fade - after.fade) >= 0.05 && moved >= 10,
+            `${name}: still animating after it: the fade went on to ${later.fade.toFixed(2)}, ${moved} walker pixels where none were`);
+      check(seen.errors.length === 0, `${name}: no page error (${seen.errors.join(" | ")})`);
+      await page.close();
+      server.close();
+    }
+    await browser.close();
+  },
+
+  // The screen wake lock, with a stand-in for the browser's that records what the page asks:
+  // taken on entering full screen, taken again when the page shows after being hidden (which
+  // lets it go), let go on leaving; nothing asked outside full screen. A browser that refuses
+  // it, or has none, runs the saver all the same.
+  async wake_lock() {
+    const browser = await launch();
+    const hide = (hidden) => (page) => page.evaluate((hidden) => window.setPageHidden(hidden), hidden);
+    // Each step's input; then whether the page is in full screen, the calls the stand-in has
+    // recorded since the step before, and the locks held.
+    const table = [
+      { wakeLock: "grants", steps: [
+        [hide(true), false, [], 0, "the page hidden outside full screen"],
+        [hide(false), false, [], 0, "the page shown again"],
+        [click(200, 150), true, ["request screen"], 1, "a click into full screen"],
+        [hide(true), true, ["released by the browser"], 0, "the page hidden in full screen"],
+        [hide(false), true, ["request screen"], 1, "the page shown again"],
+        [key("a"), false, ["release"], 0, "a key out of full screen"],
+        [key("f"), true, ["request screen"], 1, "the F key into full screen"],
+        [move(300, 300), false, ["release"], 0, "a move out of full screen"],
+      ] },
+      { wakeLock: "refuses", steps: [
+        [click(200, 150), true, ["request screen"], 0, "a click into full screen"],
+        [key("a"), false, [], 0, "a key out of full screen"],
+        [click(200, 150), true, ["request screen"], 0, "a click into full screen again"],
+        [key("a"), false, [], 0, "a key out of full screen"],
+      ] },
+      { wakeLock: "nothing", steps: [
+        [click(200, 150), true, [], 0, "a click into full screen"],
+        [key("a"), false, [], 0, "a key out of full screen"],
+      ] },
+    ];
+    for (const { wakeLock: gives, steps } of table) {
+      const { page, seen, server } = await openScene(browser, plainData(), "", [[standInWakeLock, gives]]);
+      check(await waitFrames(page, 10), `a browser that ${gives === "nothing" ? "has no wake lock" : gives + " it"}: the scene runs`);
+      check(await page.evaluate((gives) => ("wakeLock" in navigator) === (gives !== "nothing"), gives),
+            `navigator.wakeLock is ${gives === "nothing" ? "absent" : "the stand-in"}`);
+      const calls = [];
+      for (const [input, fullscreen, added, held, what] of steps) {
+        calls.push(...added);
+        const wanted = JSON.stringify({ fullscreen, calls, held });
+        const read = async () => JSON.stringify({ fullscreen: await isFullscreen(page), ...await page.evaluate(() =>
+          ({ calls: window.wakeLockCalls, held: window.wakeLocksHeld() })) });
+        await input(page);
+        await waitFor(async () => (await read()) === wanted, 5000);
+        // Then a few frames more, so that a late call shows too.
+        await waitFrames(page, 5);
+        const got = await read();
+        check(got === wanted, `${what}: ${got}`);
+      }
+      check(await waitFrames(page, 10), "the scene goes on");
+      check(seen.errors.length === 0, `no page error (${seen.errors.join(" | ")})`);
+      await page.close();
+      server.close();
+    }
+    await browser.close();
+  },
+
+  // Ten seconds of the page as built: every animation frame the browser offered drawn, no
+  // error, warning or failed request.
   async clean_run() {
     const browser = await launch();
     const server = await serve(site());
     const { page, seen } = await openPage(browser);
     await page.goto(server.url);
     check(await waitFrames(page, 1), "the first frame is drawn");
-    const start = await frames(page);
+    const from = await offerCount(page);
     await sleep(10000);
-    const drawn = (await frames(page)) - start;
-    check(drawn >= 100, `${drawn} frames in 10 s`);
+    const offered = await offers(page, from);
+    const drawn = offered.filter((offer) => offer.drew).length;
+    check(offered.length >= 10 && drawn === offered.length, `${drawn} of the ${offered.length} animation frames offered in 10 s drawn`);
     const noisy = seen.console.filter((line) => line.type === "error" || line.type === "warn");
     check(noisy.length === 0, `no console error or warning (${noisy.map((line) => line.text).join(" | ")})`);
     check(seen.errors.length === 0, `no page error (${seen.errors.join(" | ")})`);
@@ -328,18 +647,34 @@ async function checkOptions(browser, row) {
     check(fpsText === null, `${label}: no figures shown`);
   }
 
-  // Least period between frames: at most one frame per delay, beside a page not held back;
-  // looked at where the query names delay, or names nothing.
+  // The frames drawn against the animation frames the browser offered, whatever rate a busy
+  // machine gives: with no delay every one is drawn; with delay none is drawn sooner than delay
+  // after the last drawn (a millisecond early counts as due), and none is passed over later.
+  // Looked at where the query names delay, or names nothing.
   if (row.query && !row.query.includes("delay")) return finishOptions(page, seen, server, label, row);
-  const windowMs = 3000;
-  const start = await frames(page);
-  await sleep(windowMs);
-  const drawn = (await frames(page)) - start;
-  if (row.delayMs) {
-    check(drawn <= windowMs / row.delayMs + 2 && drawn >= 3, `${label}: ${drawn} frames in ${windowMs} ms`);
-  } else {
-    check(drawn >= windowMs / 60, `${label}: ${drawn} frames in ${windowMs} ms, not held back`);
+  const from = await offerCount(page);
+  const wanted = row.delayMs ? 8 : 60;
+  const offered = await waitFor(async () => {
+    const got = await offers(page, from);
+    return got.filter((offer) => offer.drew).length >= wanted && got;
+  }, 30000);
+  check(offered, `${label}: ${wanted} frames drawn`);
+  const wrong = [];
+  let lastDrawn = null;
+  for (const offer of offered || []) {
+    if (lastDrawn === null) {
+      if (offer.drew) lastDrawn = offer.time;
+      continue;
+    }
+    const sinceMs = offer.time - lastDrawn;
+    const early = offer.drew && sinceMs < (row.delayMs || 0) - 2;
+    const passed = !offer.drew && sinceMs >= (row.delayMs || 0);
+    if (early || passed) wrong.push(`${offer.drew ? "drawn" : "not drawn"} ${sinceMs.toFixed(1)} ms after the last`);
+    if (offer.drew) lastDrawn = offer.time;
   }
+  const spanMs = offered ? offered[offered.length - 1].time - offered[0].time : 0;
+  check(offered && wrong.length === 0,
+        `${label}: ${offered?.filter((offer) => offer.drew).length} of ${offered?.length} animation frames drawn in ${spanMs.toFixed(0)} ms ${wrong.slice(0, 5).join(", ")}`);
   await finishOptions(page, seen, server, label, row);
 }
 

@@ -139,17 +139,32 @@ export async function launch(extraArgs = [], viewport = { width: 640, height: 36
   return browser;
 }
 
-// Installed before the page's own scripts: counts the WebGL frames (one clear each) and keeps
-// the vertex counts of the last whole frame's draws, so a case sees what the program drew.
+// Installed before the page's own scripts: counts the WebGL frames (one clear each), keeps
+// the vertex counts of the last whole frame's draws, so a case sees what the program drew,
+// and lists the animation frames the browser offered, each with its time stamp and whether
+// the page drew in it, so a case judges the page against the rate the browser really gave.
 function recordFrames() {
-  const record = { frames: 0, current: [], last: [] };
+  const record = { frames: 0, current: [], last: [], offers: [], offer: null };
   window.mirvaneFrames = record;
+  const requestAnimationFrame = window.requestAnimationFrame;
+  window.requestAnimationFrame = function (callback) {
+    return requestAnimationFrame.call(window, (time) => {
+      record.offer = { time, drew: false };
+      record.offers.push(record.offer);
+      try {
+        callback(time);
+      } finally {
+        record.offer = null;
+      }
+    });
+  };
   const gl = WebGLRenderingContext.prototype;
   const clear = gl.clear;
   const drawArrays = gl.drawArrays;
   const drawElements = gl.drawElements;
   gl.clear = function (mask) {
     record.frames += 1;
+    if (record.offer) record.offer.drew = true;
     record.last = record.current;
     record.current = [];
     return clear.call(this, mask);
@@ -164,8 +179,9 @@ function recordFrames() {
   };
 }
 
-// A new page recording its frames, console lines and errors.
-export async function openPage(browser) {
+// A new page recording its frames, console lines and errors; `initScripts`, functions with
+// their argument, run before the page's own scripts, after the frames' record is set up.
+export async function openPage(browser, initScripts = []) {
   const page = await browser.newPage();
   const seen = { console: [], errors: [], failedRequests: [] };
   page.on("console", (message) => {
@@ -181,11 +197,16 @@ export async function openPage(browser) {
     if (response.status() >= 400) seen.failedRequests.push(`${response.status()} ${response.url()}`);
   });
   await page.evaluateOnNewDocument(recordFrames);
+  for (const [script, argument] of initScripts) await page.evaluateOnNewDocument(script, argument);
   return { page, seen };
 }
 
 export const frames = (page) => page.evaluate(() => window.mirvaneFrames.frames);
 export const lastFrameDraws = (page) => page.evaluate(() => window.mirvaneFrames.last);
+
+// The animation frames offered from the `from`th on, as { time, drew }.
+export const offers = (page, from = 0) => page.evaluate((from) => window.mirvaneFrames.offers.slice(from), from);
+export const offerCount = (page) => page.evaluate(() => window.mirvaneFrames.offers.length);
 
 // Waits until the page has drawn `count` more frames; false when it has not within `ms`.
 export async function waitFrames(page, count, ms = 15000) {
