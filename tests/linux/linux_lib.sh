@@ -196,6 +196,17 @@ lt_wait_own_window() {
   done
 }
 
+# lt_expect_names WHAT WINDOW: the window says what it is, as read with xprop: its class
+# (instance mirvane, class Mirvane), the program's pid and the machine it runs on.
+lt_expect_names() {
+  local names
+  names=$(xprop -id "$2" WM_CLASS _NET_WM_PID WM_CLIENT_MACHINE 2>&1)
+  e2e_check_eq "$1: WM_CLASS, _NET_WM_PID, WM_CLIENT_MACHINE" "$names" \
+    "WM_CLASS(STRING) = \"mirvane\", \"Mirvane\"
+_NET_WM_PID(CARDINAL) = $PROGRAM_PID
+WM_CLIENT_MACHINE(STRING) = \"$(uname -n)\""
+}
+
 # lt_start ARGS...: starts the program in the background with LT_ENV; sets PROGRAM_PID (the
 # program's own pid, for signals and /proc), PROGRAM_OUT and PROGRAM_ERR (its output files).
 lt_start() {
