@@ -16,6 +16,6 @@ int EndSignalled();
 // Whether the process was continued since the last call.
 int TakeContinued();
 
-// Waits until `fd` has input (no descriptor when negative), `timeout` has passed (null: no
-// limit) or a signal comes: the one place the signals caught are let in.
+// Waits until `fd` has input, `timeout` has passed (null: no limit) or a signal comes: the
+// one place a wait lets the signals caught in.
 void WaitForInput(int fd, const timespec* timeout);

@@ -26,7 +26,8 @@ static const char* GrabRefusal(int status) {
 
 // Another client's grab is often let go in a moment (a menu closing, a window manager's key
 // being released): it is tried again for up to a second, then the run goes on without it,
-// saying so once. A signal meanwhile ends the trying, and then the run.
+// saying so once. Each try reads what the server sent, so the wait between tries is one
+// for new events, a signal, or the next try. A signal ends the trying, and then the run.
 void GrabKeyboard() {
   int64_t deadline = NowUs() + kGrabPatienceUs;
   for (;;) {
@@ -40,7 +41,7 @@ void GrabKeyboard() {
       fprintf(stderr, "%s: cannot grab the keyboard: %s; going on without it\n", kProgramName, GrabRefusal(status));
       return;
     }
-    WaitForInput(-1, &kGrabRetry);
+    WaitForInput(ConnectionNumber(x11.display), &kGrabRetry);
   }
 }
 
