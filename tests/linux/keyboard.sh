@@ -15,14 +15,8 @@ lt_start_x 320x240
 lt_plain_data "$E2E_WORK/data" 0000ff 000000 000000 0
 xdotool mousemove 160 120
 
-# said FILE PATTERN: waits up to 10 s for a line matching PATTERN in a helper's answers.
-said() {
-  local deadline=$((SECONDS + 10))
-  until grep -q "$2" "$1" 2>/dev/null; do
-    [ "$SECONDS" -lt "$deadline" ] || return 1
-    sleep 0.02
-  done
-}
+# said FILE PATTERN: a helper's answers hold a line matching PATTERN within 10 s.
+said() { lt_wait_said "$1" "$2" 10; }
 
 # start_fullscreen WHAT: the program, until its first frame covers the screen.
 start_fullscreen() {

@@ -173,6 +173,16 @@ lt_tool() {
   done
 }
 
+# lt_wait_said FILE PATTERN SECONDS: waits for a line matching PATTERN (a grep pattern) in a
+# helper's answers.
+lt_wait_said() {
+  local deadline=$((SECONDS + $3))
+  until grep -q "$2" "$1" 2>/dev/null; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.02
+  done
+}
+
 # lt_window W H [--gl|--gl-single]: a window to hand to the program; sets WINDOW (its id, hex),
 # WINDOW_PID and WINDOW_IN, a descriptor that takes test_window's commands:
 #   echo "resize 480 360" >&"$WINDOW_IN"      echo destroy >&"$WINDOW_IN"

@@ -16,14 +16,8 @@ manage() {
   WM_OUT=$TOOL_OUT
 }
 
-# answered PATTERN: waits up to 20 s for slow_wm to say it answered a map request.
-answered() {
-  local deadline=$((SECONDS + 20))
-  until grep -q "$1" "$WM_OUT" 2>/dev/null; do
-    [ "$SECONDS" -lt "$deadline" ] || return 1
-    sleep 0.02
-  done
-}
+# answered PATTERN: slow_wm says within 20 s that it answered a map request.
+answered() { lt_wait_said "$WM_OUT" "$1" 20; }
 
 manage resize 200 150
 lt_start -fullscreen -data-dir "$E2E_WORK/data"
