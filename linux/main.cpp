@@ -2,7 +2,6 @@
 // or in a window a screen-saver daemon hands over, as xscreensaver and its peers run hacks.
 // The entry and run loop of every Linux program; the window system is linked in.
 #include <errno.h>
-#include <poll.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -84,9 +83,8 @@ static int WaitForFrame(int64_t due) {
     if (TakeContinued()) SkipClockGap();
     int64_t left = due - NowUs();
     if (left <= 0) return 1;
-    pollfd fds[2] = {{DisplayFd(), POLLIN, 0}, {SignalFd(), POLLIN, 0}};
     timespec timeout = {static_cast<time_t>(left / 1000000), static_cast<long>(left % 1000000) * 1000};
-    ppoll(fds, 2, &timeout, nullptr);
+    WaitForInput(DisplayFd(), &timeout);
   }
 }
 
@@ -144,6 +142,10 @@ int main(int argc, char** argv) {
   }
   if (options.help) {
     PrintUsage(stdout, kProgramOptions);
+    return 0;
+  }
+  if (options.version) {
+    PrintVersion(stdout, kProgramOptions);
     return 0;
   }
   if (!CatchSignals()) return Fail("cannot catch signals");

@@ -26,9 +26,12 @@ void PrintUsage(FILE* out, const ProgramOptions& program) {
           "  -data-dir DIR     folder with the six pictures and Mirvane.ini\n"
           "  -display NAME     %s\n"
           "  -help             show this and exit\n"
+          "  -version          show the program's name and version and exit\n"
           "Options may be written with one dash or two.\n",
           program.displayHelp);
 }
+
+void PrintVersion(FILE* out, const ProgramOptions& program) { fprintf(out, "%s %s\n", program.name, MIRVANE_VERSION); }
 
 // A whole decimal integer with an optional sign; out of range saturates, as the settings
 // file's numbers do.
@@ -114,6 +117,8 @@ int ReadOptions(int argc, char** argv, const ProgramOptions& program, const char
       options->displayName = value;
     } else if (!strcmp(name, "help")) {
       options->help = 1;
+    } else if (!strcmp(name, "version")) {
+      options->version = 1;
     } else {
       return Fail(error, errorSize, "unknown option '%s'", arg);
     }

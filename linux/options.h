@@ -22,6 +22,7 @@ struct Options {
   const char* dataDirectory = nullptr;  // null: the installed data folder
   const char* displayName = nullptr;    // null: the display the environment names
   int help = 0;
+  int version = 0;
 };
 
 // What sets one Linux program's command line apart from another's. Each window system
@@ -42,3 +43,6 @@ int ReadOptions(int argc, char** argv, const ProgramOptions& program, const char
 
 // Names every option `program` has, for -help and after a bad command line.
 void PrintUsage(FILE* out, const ProgramOptions& program);
+
+// The program's name and version on one line, for -version.
+void PrintVersion(FILE* out, const ProgramOptions& program);

@@ -2,7 +2,12 @@
 // says the process was stopped for a while; SIGUSR1, xsecurelock's reset, is ignored.
 #pragma once
 
-// Installs the handlers. 0 when they cannot be installed.
+#include <time.h>
+
+// Installs the handlers and blocks the signals caught, before any library starts a thread
+// (Mesa's renderer starts its own), so that every thread inherits the block and the signals
+// come only where WaitForInput lets them in, in the program's own thread. 0 when the
+// handlers cannot be installed.
 int CatchSignals();
 
 // Whether an ending signal has come.
@@ -11,5 +16,6 @@ int EndSignalled();
 // Whether the process was continued since the last call.
 int TakeContinued();
 
-// Readable once a signal has come, so a wait can end at once.
-int SignalFd();
+// Waits until `fd` has input, `timeout` has passed (null: no limit) or a signal comes: the
+// one place a wait lets the signals caught in.
+void WaitForInput(int fd, const timespec* timeout);

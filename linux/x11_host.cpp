@@ -11,8 +11,8 @@ const char kProgramName[] = "mirvane";
 
 const ProgramOptions kProgramOptions = {
     kProgramName, 1,
-    "cover the whole screen, cursor hidden; a key press or a mouse\n"
-    "                    move of more than 5 pixels ends it",
+    "cover the monitor under the pointer, cursor hidden; a key press\n"
+    "                    or a mouse move of more than 5 pixels ends it",
     "the X display to draw on (default: $DISPLAY)"};
 
 // The pointer on the screen, wherever it is; the modes that ignore input never look.

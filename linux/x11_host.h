@@ -27,6 +27,7 @@ struct X11Host {
   int height = 0;
   int hideCursor = 0;          // ShowCursor(FALSE) blanks the cursor over our own full-screen window
   Cursor blankCursor = 0;
+  int keyboardGrabbed = 0;     // our own full-screen window holds the keyboard
   int windowGone = 0;          // destroyed, or named by an X error
   int glxErrorBase = 0;
   int tryingOffscreen = 0;     // a driver's refusal of the off-screen picture is no news
@@ -35,3 +36,10 @@ struct X11Host {
 };
 
 extern X11Host x11;
+
+// Grabs the keyboard for our own full-screen window once it is mapped, so that every key
+// comes to it; goes on without, saying so, when another client keeps the keyboard.
+void GrabKeyboard();
+
+// Lets the keyboard go, if it was grabbed.
+void ReleaseKeyboard();

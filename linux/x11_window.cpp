@@ -9,6 +9,7 @@
 
 #include "renderer_threads.h"
 #include "shell/gl_state.h"
+#include "signals.h"
 #include "window_system.h"
 #include "x11_host.h"
 
@@ -96,6 +97,42 @@ static void AskForFullscreen(Window window) {
                   reinterpret_cast<unsigned char*>(&fullscreen), 1);
 }
 
+// Says what the window is, so window managers and taskbars know the program: its title, its
+// class, and the process and machine it runs on (a window manager may end a hung one by them).
+static void NameOwnWindow(Window window) {
+  Display* d = x11.display;
+  XStoreName(d, window, "Mirvane");
+  Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
+  XChangeProperty(d, window, XInternAtom(d, "_NET_WM_NAME", False), utf8, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>("Mirvane"), 7);
+  char instance[] = "mirvane", className[] = "Mirvane";
+  XClassHint classHint = {instance, className};
+  XSetClassHint(d, window, &classHint);
+  // The process id means something only with the machine beside it.
+  char host[256];
+  if (gethostname(host, sizeof host) != 0) return;
+  host[sizeof host - 1] = '\0';
+  char* hosts[] = {host};
+  XTextProperty machine;
+  if (!XStringListToTextProperty(hosts, 1, &machine)) return;
+  XSetWMClientMachine(d, window, &machine);
+  XFree(machine.value);
+  long pid = getpid();  // Xlib takes format 32 as longs
+  XChangeProperty(d, window, XInternAtom(d, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(&pid), 1);
+}
+
+// Waits until the window is mapped; what else comes meanwhile, such as a window manager's
+// resize before it maps the window, stays queued for HandleEvents. A signal ends the wait,
+// and then the run.
+static void WaitForMap(Window window) {
+  XEvent event;
+  while (!XCheckTypedWindowEvent(x11.display, window, MapNotify, &event)) {
+    if (EndSignalled()) return;
+    WaitForInput(ConnectionNumber(x11.display), nullptr);
+  }
+}
+
 struct ScreenArea {
   int x, y, width, height;
 };
@@ -151,10 +188,7 @@ static int MakeOwnWindow(int fullscreen, char* error, size_t errorSize) {
                                 visual->depth, InputOutput, visual->visual,
                                 CWColormap | CWBackPixel | CWBorderPixel | CWEventMask, &set);
   XFree(visual);
-  XStoreName(d, window, "Mirvane");
-  Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
-  XChangeProperty(d, window, XInternAtom(d, "_NET_WM_NAME", False), utf8, 8, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>("Mirvane"), 7);
+  NameOwnWindow(window);
   Atom deleteWindow = XInternAtom(d, "WM_DELETE_WINDOW", False);
   XSetWMProtocols(d, window, &deleteWindow, 1);
   x11.protocolsAtom = XInternAtom(d, "WM_PROTOCOLS", False);
@@ -179,12 +213,11 @@ static int MakeOwnWindow(int fullscreen, char* error, size_t errorSize) {
   x11.width = width;
   x11.height = height;
   if (fullscreen) {
-    // Without a window manager nothing gives a new window the keyboard.
-    XEvent event;
-    do {
-      XWindowEvent(d, window, StructureNotifyMask, &event);
-    } while (event.type != MapNotify);
+    WaitForMap(window);
+    if (EndSignalled()) return 1;
+    // Without a window manager nothing gives a new window the focus.
     XSetInputFocus(d, window, RevertToParent, CurrentTime);
+    GrabKeyboard();
   }
   return 1;
 }
@@ -194,14 +227,15 @@ static int UseGivenWindow(unsigned long id, char* error, size_t errorSize) {
   Display* d = x11.display;
   Window window = id != 0 ? static_cast<Window>(id) : DefaultRootWindow(d);
   x11.window = window;
+  // Only the window's fate and size: keys and the mouse are the daemon's. Asked for before
+  // the size is read, so a resize between the two still comes as an event.
+  XSelectInput(d, window, StructureNotifyMask);
   XWindowAttributes attributes;
   if (!XGetWindowAttributes(d, window, &attributes)) {
     snprintf(error, errorSize, "there is no window 0x%lx on this display", id);
     x11.windowGone = 0;  // it never was there, which is an error of the command line
     return 0;
   }
-  // Only the window's fate and size: keys and the mouse are the daemon's.
-  XSelectInput(d, window, StructureNotifyMask);
   x11.width = attributes.width;
   x11.height = attributes.height;
   return 1;
@@ -373,6 +407,7 @@ void CloseDisplay() {
     glXMakeCurrent(d, None, nullptr);
     glXDestroyContext(d, x11.context);
   }
+  ReleaseKeyboard();
   ReleaseOffscreen();
   if (x11.copyGc) XFreeGC(d, x11.copyGc);
   if (x11.blankCursor) XFreeCursor(d, x11.blankCursor);

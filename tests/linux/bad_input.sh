@@ -2,7 +2,8 @@
 # Bad input gets one clear line on standard error and exit 1, never a crash: no DISPLAY, a
 # display that is not there, an X server without GLX, a window that does not exist, a missing
 # picture, a picture size or a count no program can hold. A bad command line gets its reason
-# and the usage on standard error, exit 1; -help the usage on standard output, exit 0. Unholdable sizes and counts are refused before the
+# and the usage on standard error, exit 1; -help the usage on standard output, exit 0;
+# -version the program's name and version, exit 0, with no display. Unholdable sizes and counts are refused before the
 # display is even looked at, so no window flashes; the message names where the number came
 # from, the command line or the settings file.
 source "$(dirname "$0")/linux_lib.sh"
@@ -85,11 +86,22 @@ lt_run 10 -help
 e2e_check_eq "-help: exit code" "$EXIT_CODE" 0
 e2e_check "-help: nothing on stderr" test ! -s "$PROGRAM_ERR"
 usage=$(cat "$PROGRAM_OUT")
-for option in -window -fullscreen -root -window-id -delay -walkers -strips -fps -data-dir -help; do
+for option in -window -fullscreen -root -window-id -delay -walkers -strips -fps -data-dir -help -version; do
   e2e_check "-help names $option" grep -q -- "^  $option\b" "$PROGRAM_OUT"
 done
+e2e_check "-help: -fullscreen covers the monitor under the pointer" \
+  grep -q -- "^  -fullscreen       cover the monitor under the pointer" "$PROGRAM_OUT"
 lt_run 10 --help
 e2e_check "--help: the same usage, exit $EXIT_CODE" test "$EXIT_CODE" = 0 -a "$(cat "$PROGRAM_OUT")" = "$usage"
+# The name and the project's version, with no display to ask.
+version=$(sed -n 's/^project(Mirvane VERSION \([0-9.]*\) .*/\1/p' "$MIRVANE_ROOT/CMakeLists.txt")
+for option in -version --version; do
+  LT_ENV=(-u DISPLAY)
+  lt_run 10 "$option"
+  e2e_check_eq "$option: exit code" "$EXIT_CODE" 0
+  e2e_check_eq "$option: one line" "$(cat "$PROGRAM_OUT")" "mirvane $version"
+  e2e_check "$option: nothing on stderr" test ! -s "$PROGRAM_ERR"
+done
 
 for run in "-bogus|unknown option '-bogus'" "--window-id|option '--window-id' needs a value" \
   "-walkers many|'many' is not a number of walkers" "-delay -1|'-1' is not a frame period in microseconds" \

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # -fullscreen: a window of its own over the whole screen, the cursor hidden over it, ended as
 # the Windows saver ends: by a key press, or by a mouse move of more than 5 pixels on either
-# axis from where the pointer was at start (5 keeps it running). No window manager here, as
+# axis from where the pointer was at start (5 keeps it running). The window says what program
+# it is, as -window's does. No window manager here, as
 # under a bare X server. Backdrop pure blue, no overlay, no walkers.
 source "$(dirname "$0")/linux_lib.sh"
 lt_begin fullscreen
@@ -34,6 +35,8 @@ moves_keep_it() {
 
 start_at 100 100
 e2e_check_eq "the cursor is hidden over the window" "$("$MIRVANE_LINUX_TOOLS/read_window" cursor)" blank
+lt_wait_own_window 5
+lt_expect_names "-fullscreen" "$OWN_WINDOW"
 moves_keep_it across 105 100 95 100 105 105 95 95
 xdotool mousemove 106 100
 lt_expect_exit "across: a 6-pixel move ends it" "$PROGRAM_PID" 2 0

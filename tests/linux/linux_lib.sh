@@ -173,6 +173,16 @@ lt_tool() {
   done
 }
 
+# lt_wait_said FILE PATTERN SECONDS: waits for a line matching PATTERN (a grep pattern) in a
+# helper's answers.
+lt_wait_said() {
+  local deadline=$((SECONDS + $3))
+  until grep -q "$2" "$1" 2>/dev/null; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.02
+  done
+}
+
 # lt_window W H [--gl|--gl-single]: a window to hand to the program; sets WINDOW (its id, hex),
 # WINDOW_PID and WINDOW_IN, a descriptor that takes test_window's commands:
 #   echo "resize 480 360" >&"$WINDOW_IN"      echo destroy >&"$WINDOW_IN"
@@ -194,6 +204,17 @@ lt_wait_own_window() {
     [ "$SECONDS" -lt "$deadline" ] || e2e_die "no window titled Mirvane within $1 s"
     sleep 0.05
   done
+}
+
+# lt_expect_names WHAT WINDOW: the window says what it is, as read with xprop: its class
+# (instance mirvane, class Mirvane), the program's pid and the machine it runs on.
+lt_expect_names() {
+  local names
+  names=$(xprop -id "$2" WM_CLASS _NET_WM_PID WM_CLIENT_MACHINE 2>&1)
+  e2e_check_eq "$1: WM_CLASS, _NET_WM_PID, WM_CLIENT_MACHINE" "$names" \
+    "WM_CLASS(STRING) = \"mirvane\", \"Mirvane\"
+_NET_WM_PID(CARDINAL) = $PROGRAM_PID
+WM_CLIENT_MACHINE(STRING) = \"$(uname -n)\""
 }
 
 # lt_start ARGS...: starts the program in the background with LT_ENV; sets PROGRAM_PID (the

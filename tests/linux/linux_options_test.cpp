@@ -257,7 +257,8 @@ TEST(LinuxOptions, KnowOnlyTheProgramsOwnOptions) {
   std::string given = Usage(kGivenWindows);
   EXPECT_NE(given.find("\n  -root "), std::string::npos) << given;
   EXPECT_NE(given.find("\n  -window-id ID "), std::string::npos) << given;
-  for (const char* option : {"-window ", "-delay USECS", "-walkers N", "-strips N", "-fps", "-data-dir DIR", "-help"}) {
+  for (const char* option :
+       {"-window ", "-delay USECS", "-walkers N", "-strips N", "-fps", "-data-dir DIR", "-help", "-version"}) {
     EXPECT_NE(own.find(std::string("\n  ") + option), std::string::npos) << option;
     EXPECT_NE(given.find(std::string("\n  ") + option), std::string::npos) << option;
   }

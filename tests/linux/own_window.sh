@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# -window, the default: a window of its own, 1280x720, titled "Mirvane", that q, Q or Esc
-# end with exit 0. Other keys and mouse moves do not end it (it is not the saver there) and
+# -window, the default: a window of its own, 1280x720, titled "Mirvane" and saying what
+# program it is, that q, Q or Esc end with exit 0. Other keys and mouse moves do not end it (it is not the saver there) and
 # the cursor stays. No window manager here, so the keys go to the window under the pointer.
 # Backdrop pure blue, no overlay, no walkers.
 source "$(dirname "$0")/linux_lib.sh"
@@ -17,6 +17,7 @@ for key in q Q Escape; do
   if [ "$key" = q ]; then
     e2e_check_eq "window size" "$(lt_size "$window")" "1280 720"
     e2e_check_eq "the cursor stays over it" "$("$MIRVANE_LINUX_TOOLS/read_window" cursor)" shown
+    lt_expect_names "-window" "$window"
     xdotool key a key space key Return mousemove 700 400 mousemove 640 360
     sleep 0.5
     e2e_check "other keys and mouse moves leave it running" lt_alive "$PROGRAM_PID"

@@ -2,6 +2,11 @@
 // pane would. Prints its id (hex) on standard output, then follows commands on standard input:
 //   resize W H    resizes the window
 //   destroy       destroys the window (the program keeps running until its input ends)
+//   focus         gives the window the input focus, once it is viewable; says "focused"
+//   grab          grabs the keyboard for the window, as a menu or another saver would; says
+//                 "grabbed", or "refused N" with XGrabKeyboard's status
+//   ungrab-after-map MS   says "watching", then lets the keyboard go MS milliseconds after
+//                 another window is mapped on the screen, and says "ungrabbed"
 // and ends when its input ends. With --gl the window gets a double-buffered GLX visual, as
 // xscreensaver's windows do, with --gl-single a single-buffered one; without either, the
 // screen's default visual.
@@ -10,6 +15,37 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
+
+static void Pause(long ms) {
+  timespec pause = {ms / 1000, ms % 1000 * 1000000};
+  nanosleep(&pause, nullptr);
+}
+
+// Focus can go only to a viewable window, which under a window manager comes a moment after
+// the map request.
+static void Focus(Display* display, Window window) {
+  for (int tries = 0; tries < 500; ++tries) {
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable) break;
+    Pause(10);
+  }
+  XSetInputFocus(display, window, RevertToParent, CurrentTime);
+  XSync(display, False);
+  printf("focused\n");
+}
+
+// Waits for a window other than ours to be mapped on the screen.
+static void WaitForOtherMap(Display* display, Window window) {
+  XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+  XSync(display, False);
+  printf("watching\n");
+  fflush(stdout);
+  XEvent event;
+  do {
+    XNextEvent(display, &event);
+  } while (event.type != MapNotify || event.xmap.window == window);
+}
 
 int main(int argc, char** argv) {
   if (argc < 3) {
@@ -47,12 +83,27 @@ int main(int argc, char** argv) {
   fflush(stdout);
   char line[128];
   while (fgets(line, sizeof line, stdin)) {
-    int width, height;
+    int width, height, ms;
     if (sscanf(line, "resize %d %d", &width, &height) == 2) {
       XResizeWindow(display, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
     } else if (!strncmp(line, "destroy", 7)) {
       XDestroyWindow(display, window);
+    } else if (!strncmp(line, "focus", 5)) {
+      Focus(display, window);
+    } else if (!strncmp(line, "grab", 4)) {
+      int status = XGrabKeyboard(display, window, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+      if (status == GrabSuccess) {
+        printf("grabbed\n");
+      } else {
+        printf("refused %d\n", status);
+      }
+    } else if (sscanf(line, "ungrab-after-map %d", &ms) == 1) {
+      WaitForOtherMap(display, window);
+      Pause(ms);
+      XUngrabKeyboard(display, CurrentTime);
+      printf("ungrabbed\n");
     }
+    fflush(stdout);
     XSync(display, False);
   }
   XCloseDisplay(display);

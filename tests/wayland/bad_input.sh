@@ -2,7 +2,8 @@
 # Bad input gets one clear line on standard error and exit 1, never a crash: no compositor to
 # connect to, a missing picture. A bad command line, including the X11 program's -root and
 # -window-id, which mean nothing here, gets its reason and the usage on standard error,
-# exit 1; -help the usage on standard output, exit 0.
+# exit 1; -help the usage on standard output, exit 0; -version the program's name and
+# version, exit 0, with no compositor.
 source "$(dirname "$0")/wl_lib.sh"
 wl_begin bad_input sway
 wl_start_sway 320x240
@@ -47,7 +48,7 @@ e2e_check_eq "-help: exit code" "$EXIT_CODE" 0
 e2e_check "-help: nothing on stderr" test ! -s "$PROGRAM_ERR"
 usage=$(cat "$PROGRAM_OUT")
 e2e_check_eq "-help: the usage's first line" "$(head -n 1 "$PROGRAM_OUT")" "usage: mirvane-wayland [option...]"
-for option in -window -fullscreen -delay -walkers -strips -fps -data-dir -display -help; do
+for option in -window -fullscreen -delay -walkers -strips -fps -data-dir -display -help -version; do
   e2e_check "-help names $option" grep -q -- "^  $option\b" "$PROGRAM_OUT"
 done
 for option in -root -window-id; do
@@ -56,6 +57,16 @@ done
 wl_start --help
 lt_wait_exit "$PROGRAM_PID" 10
 e2e_check "--help: the same usage, exit $EXIT_CODE" test "$EXIT_CODE" = 0 -a "$(cat "$PROGRAM_OUT")" = "$usage"
+# The name and the project's version, with no compositor to ask.
+version=$(sed -n 's/^project(Mirvane VERSION \([0-9.]*\) .*/\1/p' "$MIRVANE_ROOT/CMakeLists.txt")
+for option in -version --version; do
+  LT_ENV=(WAYLAND_DISPLAY=wayland-absent)
+  wl_start "$option"
+  lt_wait_exit "$PROGRAM_PID" 10
+  e2e_check_eq "$option: exit code" "$EXIT_CODE" 0
+  e2e_check_eq "$option: one line" "$(cat "$PROGRAM_OUT")" "mirvane-wayland $version"
+  e2e_check "$option: nothing on stderr" test ! -s "$PROGRAM_ERR"
+done
 
 for run in "-bogus|unknown option '-bogus'" "-root|unknown option '-root'" \
   "--window-id 0x10|unknown option '--window-id'" "--delay|option '--delay' needs a value" \
