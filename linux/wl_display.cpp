@@ -205,6 +205,9 @@ WindowState HandleEvents() {
   }
   if (wl_display_dispatch_pending(d) < 0) LoseConnection();
   ApplyConfigures();
+  // Making an EGL surface reads the connection for EGL's own queue and can leave events of
+  // ours queued, a frame callback among them, which no wait on the connection would see.
+  if (wl_display_dispatch_pending(d) < 0) LoseConnection();
   if (wl_display_flush(d) < 0 && errno != EAGAIN) LoseConnection();
   if (wl.quit) return WindowsQuit;
   return WindowReady() ? WindowsReady : WindowsWaiting;
