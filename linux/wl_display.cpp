@@ -34,12 +34,7 @@ static void OnGeometry(void* data, wl_output*, int32_t x, int32_t y, int32_t, in
   }
 }
 
-static void OnMode(void* data, wl_output*, uint32_t flags, int32_t width, int32_t height, int32_t) {
-  WlOutput* output = static_cast<WlOutput*>(data);
-  if (!(flags & WL_OUTPUT_MODE_CURRENT)) return;
-  output->modeWidth = width;
-  output->modeHeight = height;
-}
+static void OnMode(void*, wl_output*, uint32_t, int32_t, int32_t, int32_t) {}
 
 // Scales come before the done that ends the output's news: windows on it are drawn at the
 // new scale once that comes.
