@@ -7,6 +7,7 @@
 #include <string.h>
 #include <unistd.h>
 
+#include "frame_pacing.h"
 #include "window_system.h"
 #include "wl_host.h"
 
@@ -194,6 +195,7 @@ WindowRequest HandleEvents() {
   if (wl_display_dispatch_pending(d) < 0) LoseConnection();
   ApplyConfigures();
   if (wl_display_flush(d) < 0 && errno != EAGAIN) LoseConnection();
+  if (wl.fullscreen && FocusLost(wl.focus, NowUs())) wl.quit = 1;
   return wl.quit ? WindowQuit : WindowKeepGoing;
 }
 
@@ -201,6 +203,7 @@ int DisplayFd() { return wl_display_get_fd(wl.display); }
 
 void CloseDisplay() {
   if (wl.display == nullptr) return;
+  if (wl.remakeCheck != nullptr) wl_callback_destroy(wl.remakeCheck);
   DestroyWindow(&wl.ownWindow);
   for (WlOutput& output : wl.outputs) {
     if (output.used) RemoveOutput(&output);

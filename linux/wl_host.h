@@ -13,6 +13,7 @@
 #include <wayland-egl.h>
 #include <xkbcommon/xkbcommon.h>
 
+#include "wl_session_rules.h"
 #include "wlr_layer_shell.h"
 #include "xdg-output-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
@@ -36,6 +37,8 @@ struct WlWindow {
   uint32_t configureSerial = 0;
   int configurePending = 0;  // a configure to acknowledge
   int closed = 0;            // the compositor took the surface away
+  int activated = 0;         // an xdg toplevel's last configure said so
+  int64_t madeUs = 0;
   int framePending = 0;      // a finished frame, not yet presented
 };
 
@@ -50,6 +53,7 @@ struct WlOutput {
   int modeWidth = 0;  // its current mode, in pixels
   int modeHeight = 0;
   WlWindow window;  // the full-screen window covering it
+  int remakeWindow = 0;  // its window was closed under it, to be made again if it stays
 };
 
 // More outputs than this are not covered; no desktop has them.
@@ -65,6 +69,7 @@ struct WaylandHost {
   wl_seat* seat = nullptr;
   wl_pointer* pointer = nullptr;
   wl_keyboard* keyboard = nullptr;
+  wl_touch* touch = nullptr;
   xkb_context* xkb = nullptr;
   xkb_keymap* keymap = nullptr;
   xkb_state* keyState = nullptr;
@@ -82,7 +87,9 @@ struct WaylandHost {
   double pointerFirstY = 0;
   double pointerX = 0;
   double pointerY = 0;
+  wl_callback* remakeCheck = nullptr;  // the round trip before closed windows are made again
   int quit = 0;                  // the user asked to end the run
+  FocusWatch focus;              // whether the full-screen windows are still in front
 };
 
 extern WaylandHost wl;
@@ -107,6 +114,6 @@ void DestroyEglSurface(WlWindow* window);
 void MakeWindowCurrent(WlWindow* window);
 void ReleaseEgl();
 
-// wl_input.cpp: the seat's pointer and keyboard, following its capabilities.
+// wl_input.cpp: the seat's pointer, keyboard and touch, following its capabilities.
 void FollowSeat(wl_seat* seat);
 void ReleaseInput();
