@@ -10,6 +10,7 @@
 #include "frame_pacing.h"
 #include "window_system.h"
 #include "wl_host.h"
+#include "wl_idle.h"
 
 WaylandHost wl;
 
@@ -115,6 +116,8 @@ static void OnGlobal(void*, wl_registry* registry, uint32_t name, const char* in
     FollowSeat(wl.seat);
   } else if (!strcmp(interface, wl_output_interface.name)) {
     AddOutput(name, version);
+  } else {
+    TakeIdleGlobal(registry, name, interface, version);
   }
 }
 
@@ -195,7 +198,13 @@ WindowRequest HandleEvents() {
   if (wl_display_dispatch_pending(d) < 0) LoseConnection();
   ApplyConfigures();
   if (wl_display_flush(d) < 0 && errno != EAGAIN) LoseConnection();
-  if (wl.fullscreen && FocusLost(wl.focus, NowUs())) wl.quit = 1;
+  // GNOME's idle monitor, followed while the saver shows too, so that its words come in the
+  // order they were said. Without the session bus the session is over.
+  if (!HandleIdleEvents()) _exit(1);
+  if (wl.fullscreen && !wl.quit && FocusLost(wl.focus, NowUs())) {
+    wl.quit = 1;
+    wl.endedUnseen = 1;
+  }
   return wl.quit ? WindowQuit : WindowKeepGoing;
 }
 
@@ -203,6 +212,8 @@ int DisplayFd() { return wl_display_get_fd(wl.display); }
 
 void CloseDisplay() {
   if (wl.display == nullptr) return;
+  if (wl.windowsMade) IdleShowingEnded(&idleShowing, !wl.endedUnseen);
+  StopIdleWatch();
   if (wl.remakeCheck != nullptr) wl_callback_destroy(wl.remakeCheck);
   DestroyWindow(&wl.ownWindow);
   for (WlOutput& output : wl.outputs) {

@@ -89,6 +89,7 @@ struct WaylandHost {
   double pointerY = 0;
   wl_callback* remakeCheck = nullptr;  // the round trip before closed windows are made again
   int quit = 0;                  // the user asked to end the run
+  int endedUnseen = 0;           // ... or no input did: the front lost, no surface left
   FocusWatch focus;              // whether the full-screen windows are still in front
 };
 

@@ -40,17 +40,21 @@ int FocusLost(const FocusWatch& watch, int64_t nowUs) {
   return due != 0 && nowUs >= due;
 }
 
+void IdleSourceStarted(IdleShowing* idle) { idle->due = 0; }
+
 void IdleSourceIdle(IdleShowing* idle) {
-  if (!idle->showing) idle->due = 1;
+  if (!idle->waitForInput) idle->due = 1;
 }
 
-void IdleSourceActive(IdleShowing* idle) { idle->due = 0; }
+void IdleSourceActive(IdleShowing* idle) {
+  idle->due = 0;
+  idle->waitForInput = 0;
+}
 
 int IdleTakeShow(IdleShowing* idle) {
-  if (!idle->due || idle->showing) return 0;
+  if (!idle->due) return 0;
   idle->due = 0;
-  idle->showing = 1;
   return 1;
 }
 
-void IdleShowingEnded(IdleShowing* idle) { idle->showing = 0; }
+void IdleShowingEnded(IdleShowing* idle, int byInput) { idle->waitForInput = !byInput; }

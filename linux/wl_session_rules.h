@@ -34,17 +34,22 @@ int FocusLost(const FocusWatch& watch, int64_t nowUs);
 // When FocusLost turns true if nothing else comes, so a wait can end then; 0 when it cannot.
 int64_t FocusLossDue(const FocusWatch& watch);
 
-// The idle mode: hidden until the idle source says the seat has been idle for the time
-// asked, then showing until the saver ends (input, or no longer in front). The next showing
-// waits for the next idle period: the source saying active, then idle again. What the source
-// says while the saver shows changes nothing: the saver's own rule ends it.
+// The idle mode: each showing is a saver started afresh, with a connection and an idle
+// source of its own, made when the last showing ended. It shows once the source says the
+// seat has been idle for the time asked. A showing that input ended is followed by the next
+// idle period. One that ended with no input (another window took the front, or no output
+// was left to cover) waits for the user to come back first: the seat has been idle all
+// along, and the saver would only cover that window again at once. What the source says
+// while the saver shows changes nothing: the saver's own rule ends it.
 struct IdleShowing {
-  int due = 0;  // the source said idle, and the saver has not shown since
-  int showing = 0;
+  int due = 0;           // the source said idle, and the saver has not shown since
+  int waitForInput = 0;  // the last showing ended with no input
 };
 
+// A new source, at the start and after each showing.
+void IdleSourceStarted(IdleShowing* idle);
 void IdleSourceIdle(IdleShowing* idle);
 void IdleSourceActive(IdleShowing* idle);
-// Whether the saver is to show now; if so it counts as showing from here.
+// Whether the saver is to show now; if so, the source's idle is taken.
 int IdleTakeShow(IdleShowing* idle);
-void IdleShowingEnded(IdleShowing* idle);
+void IdleShowingEnded(IdleShowing* idle, int byInput);

@@ -5,6 +5,7 @@
 
 #include "frame_pacing.h"
 #include "renderer_threads.h"
+#include "wl_idle.h"
 #include "shell/gl_state.h"
 #include "window_system.h"
 #include "wl_host.h"
@@ -174,7 +175,10 @@ void ApplyConfigures() {
     }
   }
   // With nothing left to show and nothing coming, the saver is over rather than running unseen.
-  if (wl.windowsMade && NextWindow(nullptr) == nullptr && wl.remakeCheck == nullptr) wl.quit = 1;
+  if (wl.windowsMade && NextWindow(nullptr) == nullptr && wl.remakeCheck == nullptr && !wl.quit) {
+    wl.quit = 1;
+    wl.endedUnseen = 1;
+  }
 }
 
 void DestroyWindow(WlWindow* window) {
@@ -220,8 +224,30 @@ static long FramePixels() {
   return pixels;
 }
 
+static int AnyOutput() {
+  for (const WlOutput& output : wl.outputs) {
+    if (output.used) return 1;
+  }
+  return 0;
+}
+
 int OpenWindows(const Options& options, char* error, size_t errorSize) {
-  wl.fullscreen = options.mode == RunModeFullscreen;
+  wl.fullscreen = options.mode == RunModeFullscreen || options.mode == RunModeIdle;
+  // Each showing of the idle mode is a saver of its own, with its own input rule.
+  wl.quit = 0;
+  wl.focus = FocusWatch();
+  wl.pointerSeen = 0;
+  wl.endedUnseen = 0;
+  if (options.mode == RunModeIdle) {
+    if (!StartIdleWatch(options.idleSeconds, error, errorSize)) return 0;
+    // With no output to cover, this idle period passes unshown.
+    int waited = WaitForIdle();
+    while (waited && !AnyOutput()) {
+      IdleShowingEnded(&idleShowing, 0);
+      waited = WaitForIdle();
+    }
+    if (!waited) return 0;
+  }
   // llvmpipe reads its thread count as EGL first looks at the display.
   ChooseRendererThreads(options.delayUs, FramePixels());
   if (!MakeEglContext(error, errorSize)) return 0;

@@ -90,33 +90,36 @@ TEST(WaylandFocus, SayWhenTheLossFallsDue) {
   EXPECT_EQ(FocusLossDue(watch), 0);
 }
 
-// The idle mode over what its source says and how each showing ends.
+// The idle mode over what its sources say and how each showing ends. Each showing ends with
+// a new source (the next connection's), which says idle after its own time without input.
 TEST(WaylandIdle, ShowOncePerIdlePeriod) {
-  struct IdleStep {
-    const char* what;  // idle, active, ended; or show, stay (what IdleTakeShow says then)
-  };
-  const std::vector<IdleStep> steps = {
-      {"stay"},
-      {"active"}, {"stay"},
-      {"idle"}, {"show"}, {"stay"},
-      // The source's words while the saver shows (a small move, then stillness) change nothing.
-      {"active"}, {"idle"}, {"stay"},
-      // Ended by a key: the source says active after it, then idle again a period later.
-      {"ended"}, {"stay"}, {"active"}, {"stay"}, {"idle"}, {"show"},
-      // Ended with no input (another window took the keys): the seat is still idle, and the
-      // saver waits for the user to come back and go away again.
-      {"ended"}, {"stay"}, {"stay"}, {"active"}, {"idle"}, {"show"}, {"ended"},
+  const std::vector<const char*> steps = {
+      "started", "stay", "active", "stay",
+      "idle", "show", "stay",
+      // While it shows the source may say anything; the next source starts clean.
+      "active", "idle", "ended by input", "started", "stay",
+      "idle", "show",
+      // Another window took the front: the seat was idle all along, and the new source says
+      // so at once (GNOME) or after its time (the Wayland protocols). Not until the user has
+      // come back and gone again.
+      "ended without input", "started", "idle", "stay", "idle", "stay",
+      "active", "stay", "idle", "show",
+      // So too when that source is itself replaced before the user comes back.
+      "ended without input", "started", "idle", "stay", "started", "idle", "stay",
+      "active", "idle", "show",
       // Idle, then active before the saver could show: the user is back.
-      {"idle"}, {"active"}, {"stay"},
+      "ended by input", "started", "idle", "active", "stay",
   };
   IdleShowing idle;
   int at = 0;
-  for (const IdleStep& step : steps) {
-    std::string what = step.what;
+  for (const char* step : steps) {
+    std::string what = step;
     SCOPED_TRACE("step " + std::to_string(at++) + ": " + what);
+    if (what == "started") IdleSourceStarted(&idle);
     if (what == "idle") IdleSourceIdle(&idle);
     if (what == "active") IdleSourceActive(&idle);
-    if (what == "ended") IdleShowingEnded(&idle);
+    if (what == "ended by input") IdleShowingEnded(&idle, 1);
+    if (what == "ended without input") IdleShowingEnded(&idle, 0);
     if (what == "show") {
       EXPECT_TRUE(IdleTakeShow(&idle));
     }
