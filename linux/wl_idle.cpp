@@ -75,10 +75,8 @@ int WaitForIdle() {
     TakeContinued();
     if (EndSignalled()) return 0;
     if (IdleTakeShow(&idleShowing)) return 1;
-    short busEvents = 0;
-    int busFd = IdleFd(&busEvents);
-    pollfd fds[3] = {{DisplayFd(), POLLIN, 0}, {SignalFd(), POLLIN, 0}, {busFd, busEvents, 0}};
-    poll(fds, busFd >= 0 ? 3 : 2, -1);
+    pollfd fds[2] = {{DisplayFd(), POLLIN, 0}, {SignalFd(), POLLIN, 0}};
+    poll(fds, 2, -1);
   }
 }
 
