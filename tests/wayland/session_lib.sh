@@ -3,14 +3,15 @@
 # compositor. The case has started its compositor (WL_OUTPUT and WL_SHOOTER set) and names
 # how input is given in SL_INPUT (a command: its first word, then "key NAME").
 #
-# The data folder: backdrop pure blue, no overlay, no walkers, so "shown" is the output all
-# blue at its edges and "hidden" anything else.
+# The data folder: backdrop pure blue, overlay pure red (whose fade in the middle shows that
+# frames come), no walkers, so "shown" is the output all blue at its edges and "hidden"
+# anything else.
 declare -F wl_begin >/dev/null || source "$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/wl_lib.sh"
 
 # sl_data: the case's plain data folder, SL_DATA.
 sl_data() {
   SL_DATA=$E2E_WORK/data
-  lt_plain_data "$SL_DATA" 0000ff 000000 000000 0
+  lt_plain_data "$SL_DATA" 0000ff ff0000 000000 0
 }
 
 sl_shown() { wl_screen_is "$($WL_SHOOTER idle "$WL_OUTPUT")" "0 0 255" 0 0 "$SL_W" "$SL_H"; }
