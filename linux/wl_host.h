@@ -53,6 +53,7 @@ struct WlWindow {
   int closed = 0;            // the compositor took the surface away, or EGL cannot draw into it
   wl_callback* frameCallback = nullptr;  // asked for with the frame shown last, until called back
   unsigned heldFrame = 0;    // the frame drawn into it and not yet shown, by number; 0 none
+  int closedByCompositor = 0;  // a layer surface's closed event, not EGL, did it
   int activated = 0;         // an xdg toplevel's last configure said so
   int64_t madeUs = 0;
 };

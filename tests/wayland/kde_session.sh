@@ -26,15 +26,7 @@ full_screen_shown() {
 full_screen_shown
 sleep 1.5
 e2e_check "two outputs covered: still running 1.5 s on" lt_alive "$PROGRAM_PID"
-lt_tool later_window '' "${LT_AS[@]}" env "${WL_ENV[@]}" "$MIRVANE_WL_TOOLS/later_window"
-later=$TOOL_OUT
-wl_until 10000 grep -q '^keyboard enter' "$later" || e2e_die "KWin never gave the later window the keyboard"
-given=$(date +%s%N)
-lt_wait_exit "$PROGRAM_PID" 5
-e2e_check_eq "a later window with the keyboard: exit code" "$EXIT_CODE" 0
-e2e_check "it ended within 2 s of the window's keyboard ($(sl_since_ms "$given") ms)" test "$(sl_since_ms "$given")" -le 2000
-lt_expect_stderr "a later window: nothing on stderr" "$PROGRAM_ERR" ""
-kill -TERM "$TOOL_PID"
+sl_later_window_ends_it
 
 full_screen_shown
 wl_kwin_input touch 640 360

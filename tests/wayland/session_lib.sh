@@ -67,3 +67,19 @@ sl_quiet_second() {
   SL_CPU=$(($(lt_cpu_ms "$PROGRAM_PID") - before))
   [ "$SL_CPU" -le 30 ]
 }
+
+# sl_later_window_ends_it: a window of another client's (later_window) opened over the
+# showing saver; once the compositor has given it the keyboard, the saver ends with exit 0
+# within the half second and a little, saying nothing.
+sl_later_window_ends_it() {
+  local given took
+  lt_tool later_window '' "${LT_AS[@]}" env "${WL_ENV[@]}" "$MIRVANE_WL_TOOLS/later_window"
+  wl_until 10000 grep -q '^keyboard enter' "$TOOL_OUT" || e2e_die "the later window never got the keyboard"
+  given=$(date +%s%N)
+  lt_wait_exit "$PROGRAM_PID" 5
+  took=$(sl_since_ms "$given")
+  e2e_check_eq "a later window with the keyboard: exit code" "$EXIT_CODE" 0
+  e2e_check "it ended within 2 s of the window's keyboard ($took ms)" test "$took" -le 2000
+  lt_expect_stderr "a later window: nothing on stderr" "$PROGRAM_ERR" ""
+  kill -TERM "$TOOL_PID"
+}
