@@ -58,8 +58,50 @@ wl_begin() {
 wl_set_environment() {
   WL_ENV=(-i PATH="$WL_PATH" HOME="$E2E_WORK/home" XDG_RUNTIME_DIR="$E2E_WORK/runtime" WAYLAND_DISPLAY="$WL_SOCKET")
   [ -n "${WL_SWAYSOCK:-}" ] && WL_ENV+=(SWAYSOCK="$WL_SWAYSOCK")
+  [ -n "${WL_BUS:-}" ] && WL_ENV+=(DBUS_SESSION_BUS_ADDRESS="$WL_BUS")
   return 0
 }
+
+# wl_start_bus: a D-Bus session bus of the case's own, as the case's user, for a desktop's
+# compositor and what talks to it; sets WL_BUS, its address, which WL_ENV then carries.
+wl_start_bus() {
+  local file=$E2E_WORK/bus.address
+  "${LT_AS[@]}" env -i PATH="$WL_PATH" HOME="$E2E_WORK/home" XDG_RUNTIME_DIR="$E2E_WORK/runtime" \
+    timeout "$LT_X_LIMIT" dbus-daemon --session --nofork --nopidfile --print-address=9 \
+    9>"$file" </dev/null >>"$E2E_OUT/dbus.log" 2>&1 &
+  LT_X_PIDS+=("$!")
+  local deadline=$((SECONDS + 10))
+  until WL_BUS=$(head -n 1 "$file" 2>/dev/null) && [ -n "$WL_BUS" ]; do
+    [ "$SECONDS" -lt "$deadline" ] && lt_alive "${LT_X_PIDS[-1]}" || e2e_die "no D-Bus session bus (see $E2E_OUT/dbus.log)"
+    sleep 0.02
+  done
+  wl_set_environment
+}
+
+# wl_ask IN OUT COMMAND...: one command to a helper started by lt_tool (IN its descriptor, OUT
+# its answers' file) that answers each with a line "done[ ANSWER]" or "error WHY"; waits 20 s
+# at most for it. Sets ANSWER to what followed "done"; fails on an error or no answer.
+wl_ask() {
+  local in=$1 out=$2 before line deadline=$((SECONDS + 20))
+  shift 2
+  before=$(wc -l <"$out")
+  echo "$*" >&"$in"
+  ANSWER=""
+  until [ "$(wc -l <"$out")" -gt "$before" ]; do
+    [ "$SECONDS" -lt "$deadline" ] || { e2e_log "no answer to '$*'"; return 1; }
+    sleep 0.01
+  done
+  line=$(sed -n "$((before + 1))p" "$out")
+  case $line in
+    done) return 0 ;;
+    "done "*) ANSWER=${line#done } ; return 0 ;;
+  esac
+  e2e_log "'$*': $line"
+  return 1
+}
+
+# wl_output_globals: how many wl_output globals a client connecting now sees.
+wl_output_globals() { wl_as weston-info 2>/dev/null | grep -c "interface: 'wl_output'"; }
 
 # wl_as COMMAND...: runs it as the case's user, against the compositor.
 wl_as() { "${LT_AS[@]}" env "${WL_ENV[@]}" "$@"; }
@@ -220,6 +262,27 @@ wl_screen_is() {
     seen=$((seen + 1))
   done < <("$MIRVANE_LINUX_TOOLS/read_window" "$shot" mean "${regions[@]}" 2>>"$E2E_OUT/read.log")
   [ "$seen" -eq 8 ]
+}
+
+# wl_fade_moves SECONDS OUTPUT W H: the overlay's fade over the middle of the output (plain
+# blue backdrop, plain red overlay) changes by 0.03 or more within SECONDS, which it does
+# only while frames come: it rises and falls without rest.
+wl_fade_moves() {
+  local seconds=$1 first now deadline
+  first=$(lt_fade "$($WL_SHOOTER fade "$2")" $(($3 / 2 - 20)) $(($4 / 2 - 20)) 40 40)
+  deadline=$((SECONDS + seconds))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    now=$(lt_fade "$($WL_SHOOTER fade "$2")" $(($3 / 2 - 20)) $(($4 / 2 - 20)) 40 40)
+    if [ "$first" = nan ] || [ -z "$first" ]; then
+      first=$now
+    elif [ "$now" != nan ] && [ -n "$now" ] && ! lt_within "$now" "$(awk -v f="$first" 'BEGIN { print f - 0.03 }')" "$(awk -v f="$first" 'BEGIN { print f + 0.03 }')"; then
+      e2e_log "$2: the fade went from $first to $now"
+      return 0
+    fi
+    sleep 0.1
+  done
+  e2e_log "$2: the fade stayed at $first (last $now)"
+  return 1
 }
 
 # wl_wait_output SECONDS "R G B" OUTPUT W H: polls screenshots of the output (weston's whole
