@@ -19,6 +19,10 @@ if [ ! -x "$binary" ]; then
 fi
 
 # The sanitizer options are built into the binaries (sanitizer_defaults.cpp).
+# Mesa's shader cache thread can leave LeakSanitizer (LLVM 14) a bogus dynamic TLS range that
+# it crashes on at exit ("Tracer caught signal 11"), depending only on how the run's memory
+# falls; the cache means nothing to what these runs check.
+export MESA_SHADER_CACHE_DISABLE=true
 [ -x /usr/lib/llvm-14/bin/llvm-symbolizer ] && export ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer
 
 # The saved inputs of one target: the seeds and the inputs that once found a fault.

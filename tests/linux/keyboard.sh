@@ -7,10 +7,6 @@
 # never take the keyboard. Backdrop pure blue, no overlay, no walkers.
 source "$(dirname "$0")/linux_lib.sh"
 lt_begin keyboard
-# Mesa's shader cache thread, ending early in these runs, leaves LeakSanitizer (LLVM 14) a
-# bogus dynamic TLS range that it crashes on at exit in the sanitizer runs; the cache means
-# nothing to what is tried here.
-export MESA_SHADER_CACHE_DISABLE=true
 lt_start_x 320x240
 lt_plain_data "$E2E_WORK/data" 0000ff 000000 000000 0
 xdotool mousemove 160 120
