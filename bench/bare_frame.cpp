@@ -138,8 +138,8 @@ int ReadBareOption(int argc, char** argv, int* i, BareRun* run) {
     return 1;
   }
   if (value == nullptr) return 0;
-  if (!strcmp(argv[*i], "-sleep")) {
-    run->sleepUs = atol(value);
+  if (!strcmp(argv[*i], "-delay")) {
+    run->delayUs = atol(value);
   } else if (!strcmp(argv[*i], "-data-dir")) {
     run->dataDir = std::string(value) + "/";
   } else {
@@ -149,18 +149,38 @@ int ReadBareOption(int argc, char** argv, int* i, BareRun* run) {
   return 1;
 }
 
-int RunBareFrames(const BareRun& run, int (*present)()) {
+namespace {
+
+long long NowUs() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return now.tv_sec * 1000000LL + now.tv_nsec / 1000;
+}
+
+void WaitUntilDue(long periodUs, long long* due) {
+  long long now = NowUs();
+  *due = *due == 0 || now - (*due + periodUs) > periodUs ? now : *due + periodUs;
+  if (*due <= now) return;
+  long long wait = *due - now;
+  timespec pause = {static_cast<time_t>(wait / 1000000), static_cast<long>(wait % 1000000) * 1000};
+  nanosleep(&pause, nullptr);
+}
+
+}  // namespace
+
+int RunBareFrames(const BareRun& run, int (*ready)(), int (*present)()) {
   if (!run.empty && !SetUpBareFrame(run.dataDir.c_str())) return 1;
   printf("%s | %s\n", glGetString(GL_RENDERER), glGetString(GL_VERSION));
   fflush(stdout);
-  timespec pause = {run.sleepUs / 1000000, (run.sleepUs % 1000000) * 1000};
+  long long due = 0;
   for (long frame = 0;; ++frame) {
+    if (run.delayUs > 0) WaitUntilDue(run.delayUs, &due);
+    if (!ready()) return 0;
     if (run.empty) {
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     } else {
       DrawBareFrame(frame);
     }
     if (!present()) return 0;
-    if (run.sleepUs > 0) nanosleep(&pause, nullptr);
   }
 }

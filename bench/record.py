@@ -38,7 +38,7 @@ def first_line(args):
 
 def package_version(name):
     """The installed version of a Debian package, or "?"."""
-    return first_line(["dpkg-query", "-W", "-f=${Version}", name])
+    return first_line(["dpkg-query", "-W", "-f=${Version}\\n", name])
 
 
 def machine():

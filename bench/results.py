@@ -78,7 +78,7 @@ def row(record):
     if found is None:
         return (record["figure"], record["program"], "", "", "no values", "", "n/a")
     median, low, high, said = found
-    write = (lambda v: f"{v:.3f}×") if ratio else (lambda v: number(v, unit))
+    write = (lambda v: f"{v:.3f}×" if abs(v) >= 0.1 else f"{v:.2g}×") if ratio else (lambda v: number(v, unit))
     program = number(statistics.median(v[0] for v in values), unit)
     reference = (f"{record['reference']}: {number(statistics.median(v[1] for v in values), unit)}"
                  if ratio else "")

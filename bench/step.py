@@ -3,10 +3,11 @@
 
   step.py NAME RECORD -- COMMAND...
 
-The command's standard output (figure lines, bench/record.py) goes to build/bench/NAME.jsonl
-only when the command succeeds; RECORD gets the step's JSON: its name, start and end (UTC),
-exit status, and the 1-minute load average at the start, at the end and the highest read
-every two seconds in between. Exits with the command's status."""
+The command's standard output (figure lines, bench/record.py) becomes NAME.jsonl beside
+RECORD, and RECORD (FOLDER/NAME.json) the step's JSON: its name, start (UTC), duration, exit
+status, and the 1-minute load average at the start, at the end and the highest read every
+two seconds in between. Both are replaced only when the command succeeds; a failed step's
+record is FOLDER/NAME.failed.json. Exits with the command's status."""
 import json
 import os
 import subprocess
@@ -37,6 +38,10 @@ def main():
     load_end = load()
     if child.returncode == 0:
         os.replace(out + ".part", out)
+    else:
+        os.remove(out + ".part")
+    if child.returncode != 0:
+        record = record[:-len(".json")] + ".failed.json"
     with open(record, "w") as f:
         json.dump({"step": name, "started": started, "seconds": round(time.monotonic() - begun, 1),
                    "exit": child.returncode, "cores": os.cpu_count(), "load_start": load_start,

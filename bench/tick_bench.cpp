@@ -164,9 +164,9 @@ BENCHMARK_CAPTURE(BM_Sort, crossover_selection, Selection, OneTickAfterSort)
     ->DenseRange(16, 128, 16)->UseRealTime();
 // How the scene's sort grows, fitted by the library: once as n log n, and with the law it
 // finds best.
-BENCHMARK_CAPTURE(BM_Sort, growth, Scene, Scattered)->RangeMultiplier(4)->Range(1024, 262144)
+BENCHMARK_CAPTURE(BM_Sort, growth, Scene, Scattered)->RangeMultiplier(4)->Range(1024, 65536)
     ->Complexity(benchmark::oNLogN)->UseRealTime();
-BENCHMARK_CAPTURE(BM_Sort, growth_any_law, Scene, Scattered)->RangeMultiplier(4)->Range(1024, 262144)
+BENCHMARK_CAPTURE(BM_Sort, growth_any_law, Scene, Scattered)->RangeMultiplier(4)->Range(1024, 65536)
     ->Complexity()->UseRealTime();
 
 // Everything a tick computes before drawing: the sheets, then the walkers' move and sort.
