@@ -121,6 +121,25 @@ def run_one(command, call, env, a):
             "exit": child.returncode}
 
 
+def first_frame(command, a):
+    """What the frame counter read back from a program's first frame, waited for with a deadline."""
+    with tempfile.TemporaryDirectory(prefix="mirvane-bench-") as folder:
+        check = os.path.join(folder, "frame")
+        counter = os.path.join(a.build, "bench", "frame_counter.so")
+        child = subprocess.Popen(command, env=dict(os.environ, LD_PRELOAD=counter, MIRVANE_FRAME_CHECK=check),
+                                 stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            deadline = time.monotonic() + 20
+            while time.monotonic() < deadline and child.poll() is None:
+                if os.path.exists(check) and open(check).read().endswith("\n"):
+                    return open(check).read().strip()
+                time.sleep(0.05)
+            return "none"
+        finally:
+            child.kill()
+            child.wait()
+
+
 def main():
     p = argparse.ArgumentParser()
     p.add_argument("--section", choices=("x11", "wayland"), required=True)
@@ -141,6 +160,8 @@ def main():
     threads = run_one([w.format(**where) for w in probe.command], probe.call, {},
                       argparse.Namespace(**{**vars(a), "seconds": 0.5}))["threads"]
     lines = {r.name: [w.format(**where) for w in r.command] for r in chosen}
+    program_frame = first_frame(lines["program d30000"], a)
+    bare_frame = first_frame(lines["bare d0"] + ["-first-frame"], a)
     envs = {r.name: {k: v.format(threads=threads) for k, v in r.env.items()} for r in chosen}
     measured = {r.name: [] for r in chosen}
     for rep in range(a.reps):
@@ -155,6 +176,9 @@ def main():
     fact(section, "OpenGL (as the bare program reports it)", measured["bare d0"][0]["renderer"])
     fact(section, "Packages", "; ".join(f"{pkg} {package_version(pkg)}" for pkg in
                                         (("sway", "libegl-mesa0") if wayland else ("xvfb", "libgl1-mesa-dri"))))
+    same = "yes" if program_frame == bare_frame and program_frame != "none" else "NO: the comparison is in doubt"
+    fact(section, "The bare program's frame is exactly the program's (first frames read back)",
+         f"{same}: {name} {program_frame}, {bare} {bare_frame}")
     fact(section, "Runs", f"{a.reps} repetitions, interleaved, of a {a.warmup:g} s warm-up and a "
          f"{a.seconds:g} s window")
     for r in chosen:
