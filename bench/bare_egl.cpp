@@ -7,9 +7,9 @@
 //   -empty        clear and present only
 //   -delay USECS  a frame each period, the drawing time taken off the wait, as mirvane
 //
-// Presents as mirvane-wayland does: a frame is drawn only once the compositor has called
-// back (wl_surface.frame) for the previous one, then committed with eglSwapBuffers at a swap
-// interval of 0, so EGL adds no wait of its own. Prints the GL renderer on standard output,
+// Presents as mirvane-wayland does: the frame drawn ahead is committed, with eglSwapBuffers at
+// a swap interval of 0 so that EGL adds no wait of its own, only once it is due and the
+// compositor has called back (wl_surface.frame) for the previous one. Prints the GL renderer on standard output,
 // then runs until a signal ends it or the compositor goes away.
 #include <EGL/egl.h>
 #include <EGL/eglext.h>

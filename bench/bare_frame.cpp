@@ -197,13 +197,12 @@ int RunBareFrames(const BareRun& run, int (*ready)(), int (*present)()) {
   fflush(stdout);
   long long due = 0;
   for (long frame = 0;; ++frame) {
-    if (run.delayUs > 0) WaitUntilDue(run.delayUs, &due);
-    if (!ready()) return 0;
     if (run.empty) {
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     } else {
       DrawBareFrame(frame, run.firstFrame);
     }
-    if (!present()) return 0;
+    if (run.delayUs > 0) WaitUntilDue(run.delayUs, &due);
+    if (!ready() || !present()) return 0;
   }
 }

@@ -18,11 +18,11 @@ struct BareRun {
 int ReadBareOption(int argc, char** argv, int* i, BareRun* run);
 
 // On the current context: sets the frame up (but with -empty), prints the GL renderer on
-// standard output, then for each frame waits until it is due (with -delay), calls `ready`
-// (which may wait for the window system) and draws it, then calls `present`, until either
-// returns 0. With -delay the next frame is due one period after the last was due, so the
-// drawing time comes off the wait; a frame more than a period late starts the count anew.
-// 1 when the pictures cannot be read.
+// standard output, then, as the programs' run loop does, draws each frame ahead, waits until
+// it is due (with -delay), calls `ready` (which may wait for the window system) and
+// `present`, until either returns 0. With -delay the next frame is due one period after the
+// last was due, so the drawing time comes off the wait; a frame more than a period late
+// starts the count anew. 1 when the pictures cannot be read.
 int RunBareFrames(const BareRun& run, int (*ready)(), int (*present)());
 
 // Loads the six pictures from `dataDir` (ending with a slash) as textures on the current

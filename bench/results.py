@@ -104,9 +104,9 @@ def step_table(steps):
                   "Highest load", "Mark"), rows)
 
 
-def render(steps, figures, command):
+def render(steps, figures, command, written):
     lines = ["# Mirvane benchmark results", "",
-             f"Written by `{command}`. Tables only: [README.md](README.md) says what each figure is "
+             f"Written by `{command}` on {written}. Tables only: [README.md](README.md) says what each figure is "
              "and how it is measured. Every figure is the median over its repetitions; a ratio is "
              "the median of each repetition's own ratio (program over reference, measured back to "
              "back), with a bootstrap 95 % interval. A target is met only when the whole interval "
@@ -121,8 +121,11 @@ def render(steps, figures, command):
         for f in figures[step["step"]]:
             sections.setdefault(f["section"], []).append(f)
         for name, records in sections.items():
-            mark = " (load above half the cores during this step)" if loaded(step) else ""
-            lines += [f"## {name}{mark}", ""]
+            mark = ": **above half the cores**" if loaded(step) else ""
+            lines += [f"## {name}", "",
+                      f"Step `{step['step']}`, started {step['started']}; load {step['load_start']:g} at "
+                      f"the start, {step['load_end']:g} at the end, {step['load_highest']:g} at the highest"
+                      f"{mark}.", ""]
             facts = [(r["fact"], r["value"]) for r in records if "fact" in r]
             if facts:
                 lines += table(("Fact", "Value"), facts)
@@ -134,6 +137,7 @@ def main():
     p = argparse.ArgumentParser()
     p.add_argument("--folder", required=True)
     p.add_argument("--command", required=True)
+    p.add_argument("--written", required=True, help="when, as the tables should say it")
     p.add_argument("steps", nargs="+")
     a = p.parse_args()
     steps, figures = [], {}
@@ -142,7 +146,7 @@ def main():
             steps.append(json.load(f))
         with open(os.path.join(a.folder, f"{name}.jsonl")) as f:
             figures[name] = [json.loads(line) for line in f if line.strip()]
-    sys.stdout.write(render(steps, figures, a.command))
+    sys.stdout.write(render(steps, figures, a.command, a.written))
 
 
 if __name__ == "__main__":

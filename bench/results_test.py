@@ -65,9 +65,11 @@ class Writer(unittest.TestCase):
             "suite": [{**record([[0.030], [0.0301], [0.0299]], {"at_least": 0.0294, "at_most": 0.0306},
                                 reference=None), "section": "Suite"}],
         }
-        text = results.render(steps, figures, "scripts/bench")
-        self.assertIn("## Linux (load above half the cores during this step)", text)
-        self.assertIn("## Suite\n", text)
+        text = results.render(steps, figures, "scripts/bench", "today")
+        self.assertIn("## Linux\n\nStep `x11`, started t; load 2 at the start, 3 at the end, 9.5 at the "
+                      "highest: **above half the cores**.", text)
+        self.assertIn("## Suite\n\nStep `suite`, started t; load 2 at the start, 3 at the end, 7.9 at the "
+                      "highest.", text)
         self.assertIn("| OpenGL | llvmpipe |", text)
         self.assertIn("| F | mirvane: 1.3 s | bare: 1 s | 1.300× | 1.290× – 1.310× | ≤ 1.02× | MISSED |", text)
         self.assertIn("| F | mirvane: 30 ms |  |  | 29.9 ms – 30.1 ms | 29.4 ms to 30.6 ms | met |", text)

@@ -67,8 +67,8 @@ def main():
     pairs = lambda x, y: list(zip(t[x], t[y]))  # noqa: E731
 
     label = next((b.get("label") for b in counters["BM_EmptyFrame/read_back"] if b.get("label")), "?")
-    fact(TICK, "Google Benchmark", f"{context.get('library_build_type', '?')} build; "
-         f"{a.rounds} rounds, each a process running every benchmark once in random order")
+    fact(TICK, "Rounds", f"{a.rounds}, each a process running every benchmark once in random order "
+         f"(Google Benchmark, Debian's library, itself built as {context.get('library_build_type', '?')})")
     for n in (72, 1000, 10000):
         figure(TICK, f"BuildSheets, {n:,} strips", "s", "BuildSheets", None, t[f"BM_BuildSheets/{n}"])
     for n in (20, 200, 20000):
