@@ -113,6 +113,8 @@ void TournamentSortWalkers(Walker* walkers, int count, SortNode* tree) {
   }
 }
 
+// Heights compare as in the tournament (SortHeight), so that the two agree even on heights
+// that are no number.
 void SelectionSortWalkers(Walker* walkers, int count) {
   for (int i = 0; i < count; ++i) {
     int best = i;
