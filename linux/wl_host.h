@@ -62,8 +62,6 @@ struct WlOutput {
   zxdg_output_v1* xdgOutput = nullptr;
   int x = 0;  // logical position, for the pointer's place on the whole layout
   int y = 0;
-  int modeWidth = 0;  // its current mode, in pixels
-  int modeHeight = 0;
   int scale = 1;      // wl_output's integer scale
   WlWindow window;  // the full-screen window covering it
 };
