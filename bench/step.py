@@ -36,13 +36,14 @@ def main():
             except subprocess.TimeoutExpired:
                 highest = max(highest, load())
     load_end = load()
+    failed = record[:-len(".json")] + ".failed.json"
     if child.returncode == 0:
         os.replace(out + ".part", out)
+        if os.path.exists(failed):
+            os.remove(failed)
     else:
         os.remove(out + ".part")
-    if child.returncode != 0:
-        record = record[:-len(".json")] + ".failed.json"
-    with open(record, "w") as f:
+    with open(record if child.returncode == 0 else failed, "w") as f:
         json.dump({"step": name, "started": started, "seconds": round(time.monotonic() - begun, 1),
                    "exit": child.returncode, "cores": os.cpu_count(), "load_start": load_start,
                    "load_end": load_end, "load_highest": max(highest, load_end)}, f)
