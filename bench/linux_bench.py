@@ -147,7 +147,7 @@ def main():
     p.add_argument("--server-pid", type=int, required=True)
     p.add_argument("--screen", required=True, help="what the tables call the screen")
     p.add_argument("--reps", type=int, default=5)
-    p.add_argument("--warmup", type=float, default=1.5)
+    p.add_argument("--warmup", type=float, default=1.0)
     p.add_argument("--seconds", type=float, default=5.0)
     p.add_argument("--full", action="store_true")
     a = p.parse_args()
