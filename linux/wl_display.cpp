@@ -52,7 +52,11 @@ static void OnLogicalPosition(void* data, zxdg_output_v1*, int32_t x, int32_t y)
   output->y = y;
 }
 
-static void OnLogicalSize(void*, zxdg_output_v1*, int32_t, int32_t) {}
+static void OnLogicalSize(void* data, zxdg_output_v1*, int32_t width, int32_t height) {
+  WlOutput* output = static_cast<WlOutput*>(data);
+  output->logicalWidth = width;
+  output->logicalHeight = height;
+}
 static void OnXdgOutputDone(void*, zxdg_output_v1*) {}
 static void OnXdgOutputName(void*, zxdg_output_v1*, const char*) {}
 static void OnXdgOutputDescription(void*, zxdg_output_v1*, const char*) {}

@@ -63,6 +63,8 @@ struct WlOutput {
   int x = 0;  // logical position, for the pointer's place on the whole layout
   int y = 0;
   int scale = 1;      // wl_output's integer scale
+  int logicalWidth = 0;   // its size on the layout, where xdg-output says it
+  int logicalHeight = 0;
   WlWindow window;  // the full-screen window covering it
 };
 

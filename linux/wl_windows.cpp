@@ -262,13 +262,27 @@ WlWindow* NextWindow(WlWindow* window) {
   return nullptr;
 }
 
+// The side of a window whose first configure leaves the size to us: our own window's, but
+// no larger than the largest output (`largest`, 0 where unknown), where a tiling
+// compositor puts it once it shows.
+static int FirstSide(int configured, int own, int largest) {
+  if (configured > 0) return configured;
+  return largest > 0 && largest < own ? largest : own;
+}
+
 // The pixels one frame draws: every window's at its first configure and its scale.
 static long FramePixels() {
+  int largestWidth = 0, largestHeight = 0;
+  for (const WlOutput& output : wl.outputs) {
+    if (!output.used) continue;
+    if (output.logicalWidth > largestWidth) largestWidth = output.logicalWidth;
+    if (output.logicalHeight > largestHeight) largestHeight = output.logicalHeight;
+  }
   long pixels = 0;
   for (WlWindow* window = NextWindow(nullptr); window != nullptr; window = NextWindow(window)) {
     int scale120 = WindowScale120(window);
-    long width = PixelSide(ConfiguredSide(window->configureWidth, 0, kOwnWidth), scale120);
-    long height = PixelSide(ConfiguredSide(window->configureHeight, 0, kOwnHeight), scale120);
+    long width = PixelSide(FirstSide(window->configureWidth, kOwnWidth, largestWidth), scale120);
+    long height = PixelSide(FirstSide(window->configureHeight, kOwnHeight, largestHeight), scale120);
     pixels += width * height;
   }
   return pixels;

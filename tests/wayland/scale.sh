@@ -4,8 +4,8 @@
 # sway would stretch. Full screen and in a window of its own, started at scale 1 then
 # scaled to 2 while running, and started at scale 2 then back to 1. What it commits is read
 # from its own trace of its requests (WAYLAND_DEBUG), and the output, read back with grim, is
-# covered by the backdrop with the overlay in its middle. Backdrop pure blue, overlay pure
-# red, no walkers.
+# covered by the backdrop with the overlay in its middle. And the software renderer's
+# threads are chosen for the pixels drawn. Backdrop pure blue, overlay pure red, no walkers.
 source "$(dirname "$0")/wl_lib.sh"
 wl_begin scale sway swaymsg python3
 wl_start_sway 1280x720
@@ -60,3 +60,25 @@ for mode in -fullscreen -window; do
   kill -TERM "$PROGRAM_PID"
   lt_expect_exit "$mode, started at scale 2: exit code after SIGTERM" "$PROGRAM_PID" 5 0
 done
+
+# At -delay 30000 one thread draws a 640x480 window's frame well inside the period, so llvmpipe
+# starts no threads of its own; a window over a 1280x720 output at scale 2 is 640x360 logical
+# pixels but draws 1280x720, which needs some. The program's threads, from /proc.
+#     mode      scale  threads
+while read -r size scale want; do
+  wl_swaymsg output HEADLESS-1 mode "$size" scale "$scale"
+  wl_until 5000 test_scale "$scale" || e2e_die "sway never put HEADLESS-1 at scale $scale"
+  wl_start -window -delay 30000 -data-dir "$E2E_WORK/data"
+  wl_wait_output 20 "0 0 255" HEADLESS-1 "${size%x*}" "${size#*x}" || e2e_die "$size at scale $scale: no frame within 20 s"
+  threads=$(ls "/proc/$PROGRAM_PID/task" | wc -l)
+  if [ "$want" = none ]; then
+    e2e_check "$size at scale $scale, -delay 30000: no renderer threads (the program runs $threads)" test "$threads" -eq 1
+  else
+    e2e_check "$size at scale $scale, -delay 30000: renderer threads (the program runs $threads)" test "$threads" -gt 1
+  fi
+  kill -TERM "$PROGRAM_PID"
+  lt_expect_exit "$size at scale $scale: exit code after SIGTERM" "$PROGRAM_PID" 5 0
+done <<'TABLE'
+640x480   1      none
+1280x720  2      some
+TABLE
