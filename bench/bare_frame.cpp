@@ -33,6 +33,7 @@ struct BareFrame {
   float texCoords[kStrips * 12];
   float walkerX[kWalkers];
   float walkerY[kWalkers];
+  int heading[kWalkers];  // left, right, up, down
 };
 
 BareFrame bare;
@@ -50,13 +51,16 @@ int LoadTextures(const char* dataDir) {
   return 1;
 }
 
-// One sheet of strips, each slid sideways by a sine of its index and the phase.
+// One sheet of strips, each slid sideways by a sine of its index and the phase, in the
+// program's own arithmetic (scene/ripple_sheets.cpp), so that the vertices are the same floats.
 void BuildSheet(float* out, double half, double amplitude, float depth, int degrees) {
   double stripHeight = 2 * half / kStrips;
+  float step = static_cast<float>(360 / kStrips);
   for (int i = 0; i < kStrips; ++i) {
-    double shift = amplitude * sin((i * (360.0 / kStrips) + degrees) * M_PI / 180);
+    double angle = (static_cast<double>(i) * step + degrees) * static_cast<double>(0.01745329f);
+    double shift = amplitude * sin(angle);
     double top = half - i * stripHeight;
-    double bottom = top - stripHeight;
+    double bottom = half - (i + 1) * stripHeight;
     const double corners[6][2] = {{-half + shift, top},    {half + shift, top},  {-half + shift, bottom},
                                   {half + shift, top},     {-half + shift, bottom}, {half + shift, bottom}};
     for (const auto& corner : corners) {
@@ -75,30 +79,45 @@ void DrawSheet(const float* vertices) {
 
 }  // namespace
 
-// Walkers spread over their plane, as in a saver that has run a while.
-int SetUpBareFrame(const char* dataDir) {
+// Walkers spread over their plane, as in a saver that has run a while, facing each way in
+// turn; or with `firstFrame` as the program's first frame has them: all at the centre, each
+// facing as rand() after srand(1) has it (the check preloads a seed of 1 into the program),
+// then given the program's first tick's chance to turn.
+int SetUpBareFrame(const char* dataDir, bool firstFrame) {
   if (!LoadTextures(dataDir)) return 0;
   for (int i = 0; i < kStrips; ++i) {
-    float top = 1.0f - static_cast<float>(i) / kStrips;
-    float bottom = 1.0f - static_cast<float>(i + 1) / kStrips;
+    float top = static_cast<float>(1.0 - static_cast<double>(i) / kStrips);
+    float bottom = static_cast<float>(1.0 - static_cast<double>(i + 1) / kStrips);
     const float pairs[12] = {0, top, 1, top, 0, bottom, 1, top, 0, bottom, 1, bottom};
     memcpy(bare.texCoords + 12 * i, pairs, sizeof pairs);
+  }
+  if (firstFrame) {
+    srand(1);
+    for (int i = 0; i < kWalkers; ++i) {
+      bare.walkerX[i] = bare.walkerY[i] = 0;
+      bare.heading[i] = rand() % 4;
+    }
+    for (int i = 0; i < kWalkers; ++i) {
+      if (rand() % 1000 == 0) bare.heading[i] = rand() % 4;
+    }
+    return 1;
   }
   srand(7);
   for (int i = 0; i < kWalkers; ++i) {
     bare.walkerX[i] = 5.0f * static_cast<float>(rand()) / static_cast<float>(RAND_MAX) - 2.5f;
     bare.walkerY[i] = 5.0f * static_cast<float>(rand()) / static_cast<float>(RAND_MAX) - 2.5f;
+    bare.heading[i] = i % 4;
   }
   return 1;
 }
 
-// The phase turns one degree a frame, the walkers face each way in turn and step through
-// their frames, the overlay is half faded.
-void DrawBareFrame(long frame) {
-  int degrees = static_cast<int>(frame % 360);
+// The phase turns one degree a frame, the walkers step through their frames, the overlay is
+// half faded; the first frame has the phase, the step and the fade at 0.
+void DrawBareFrame(long frame, bool firstFrame) {
+  int degrees = firstFrame ? 0 : static_cast<int>(frame % 360);
   BuildSheet(bare.backdropVertices, 3.8, 0.5, -3.0f, degrees);
   BuildSheet(bare.overlayVertices, 1.2, 0.15, -2.0f, degrees);
-  bool firstHalf = frame % 50 < 25;
+  bool firstHalf = firstFrame || frame % 50 < 25;
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glLoadIdentity();
   glPushMatrix();
@@ -111,7 +130,7 @@ void DrawBareFrame(long frame) {
   glVertexPointer(3, GL_FLOAT, 0, kWalkerQuad);
   glTexCoordPointer(2, GL_FLOAT, 0, kWalkerQuadTexCoords);
   for (int i = 0; i < kWalkers; ++i) {
-    int heading = i % 4;  // left, right, up, down
+    int heading = bare.heading[i];
     bool mirrored = heading == 1 || (heading >= 2 && firstHalf);
     GLuint texture = heading < 2 ? bare.walkers[firstHalf ? 0 : 1] : bare.walkers[heading];
     glTranslatef(0, 0, 0.0025f);
@@ -122,8 +141,8 @@ void DrawBareFrame(long frame) {
     if (mirrored) glRotatef(180, 0, 1, 0);
     glTranslatef(-bare.walkerX[i], -bare.walkerY[i], 2.5f);
   }
-  glTranslatef(0, 0, -0.0025f * kWalkers);
-  glColor4f(1, 1, 1, 0.5f);
+  glTranslatef(0, 0, static_cast<float>(-0.0025 * kWalkers));
+  glColor4f(1, 1, 1, firstFrame ? 0.0f : 0.5f);
   glBindTexture(GL_TEXTURE_2D, bare.overlay);
   glTranslatef(0, 0, 0.1f);
   DrawSheet(bare.overlayVertices);
@@ -137,9 +156,13 @@ int ReadBareOption(int argc, char** argv, int* i, BareRun* run) {
     run->empty = true;
     return 1;
   }
+  if (!strcmp(argv[*i], "-first-frame")) {
+    run->firstFrame = true;
+    return 1;
+  }
   if (value == nullptr) return 0;
-  if (!strcmp(argv[*i], "-sleep")) {
-    run->sleepUs = atol(value);
+  if (!strcmp(argv[*i], "-delay")) {
+    run->delayUs = atol(value);
   } else if (!strcmp(argv[*i], "-data-dir")) {
     run->dataDir = std::string(value) + "/";
   } else {
@@ -149,18 +172,37 @@ int ReadBareOption(int argc, char** argv, int* i, BareRun* run) {
   return 1;
 }
 
-int RunBareFrames(const BareRun& run, int (*present)()) {
-  if (!run.empty && !SetUpBareFrame(run.dataDir.c_str())) return 1;
+namespace {
+
+long long NowUs() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return now.tv_sec * 1000000LL + now.tv_nsec / 1000;
+}
+
+void WaitUntilDue(long periodUs, long long* due) {
+  long long now = NowUs();
+  *due = *due == 0 || now - (*due + periodUs) > periodUs ? now : *due + periodUs;
+  if (*due <= now) return;
+  long long wait = *due - now;
+  timespec pause = {static_cast<time_t>(wait / 1000000), static_cast<long>(wait % 1000000) * 1000};
+  nanosleep(&pause, nullptr);
+}
+
+}  // namespace
+
+int RunBareFrames(const BareRun& run, int (*ready)(), int (*present)()) {
+  if (!run.empty && !SetUpBareFrame(run.dataDir.c_str(), run.firstFrame)) return 1;
   printf("%s | %s\n", glGetString(GL_RENDERER), glGetString(GL_VERSION));
   fflush(stdout);
-  timespec pause = {run.sleepUs / 1000000, (run.sleepUs % 1000000) * 1000};
+  long long due = 0;
   for (long frame = 0;; ++frame) {
     if (run.empty) {
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     } else {
-      DrawBareFrame(frame);
+      DrawBareFrame(frame, run.firstFrame);
     }
-    if (!present()) return 0;
-    if (run.sleepUs > 0) nanosleep(&pause, nullptr);
+    if (run.delayUs > 0) WaitUntilDue(run.delayUs, &due);
+    if (!ready() || !present()) return 0;
   }
 }

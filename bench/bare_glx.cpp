@@ -1,15 +1,15 @@
 // The reference the X11 program is measured against: the GL calls of Mirvane's frame at
 // the default settings (the backdrop sheet of 72 strips, 20 walkers, the overlay sheet;
 // bare_frame.cpp), with the program's fixed GL state and its pictures as textures, issued
-// in a loop into the root window, and nothing else: no clock, no events, no pacing, no
-// scene beyond what the calls need.
+// in a loop into the root window, and nothing else: no events, no scene beyond what the
+// calls need, and no pacing but mirvane's own with -delay.
 //
-//   bare_glx [-present pixmap|swap] [-empty] [-sleep USECS] [-data-dir DIR]
+//   bare_glx [-present pixmap|swap] [-empty] [-delay USECS] [-data-dir DIR]
 //   -present pixmap  draw into a GLX pixmap and copy it to the window, as mirvane does
 //                    (the default)
 //   -present swap    a double-buffered context on the window itself, glXSwapBuffers
 //   -empty           clear and present only
-//   -sleep USECS     sleep that long after each frame, as xscreensaver's hacks do
+//   -delay USECS     a frame each period, the drawing time taken off the wait, as mirvane
 //
 // Prints the GL renderer on standard output, then runs until a signal ends it.
 #include <GL/glx.h>
@@ -88,6 +88,8 @@ int MakeContext() {
   return 1;
 }
 
+int Ready() { return 1; }
+
 int Present() {
   if (bare.swap) {
     glXSwapBuffers(bare.display, bare.window);
@@ -104,11 +106,11 @@ int Present() {
 
 int main(int argc, char** argv) {
   if (!ReadArguments(argc, argv)) {
-    return Fail("usage: bare_glx [-present pixmap|swap] [-empty] [-sleep USECS] [-data-dir DIR]");
+    return Fail("usage: bare_glx [-present pixmap|swap] [-empty] [-delay USECS] [-data-dir DIR]");
   }
   bare.display = XOpenDisplay(nullptr);
   if (bare.display == nullptr) return Fail("cannot open the X display");
   if (!MakeContext()) return Fail("no GL context of the kind asked for on the root window");
-  if (RunBareFrames(bare.run, Present) != 0) return Fail("cannot read the pictures");
+  if (RunBareFrames(bare.run, Ready, Present) != 0) return Fail("cannot read the pictures");
   return 0;
 }

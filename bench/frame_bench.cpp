@@ -1,12 +1,17 @@
 // Whole frames on real Mesa OpenGL, off-screen at the saver's default 800 x 600: FrameTick
 // as the run loop calls it, and next to it an empty frame (clear and present only). The
-// scripted host's SwapBuffers reads the frame back, which waits for llvmpipe to finish
-// drawing it, so the GPU work is inside every timing.
+// scripted host's SwapBuffers reads the whole frame back with glReadPixels, which a real
+// window's present does not: each frame is also timed with that read-back made to do
+// nothing and a glFinish in its place, so the drawing is inside every timing.
 #include <benchmark/benchmark.h>
 #include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+
+#define GL_GLEXT_PROTOTYPES
+#include <GL/gl.h>
+#include <GL/glext.h>
 
 #include <optional>
 #include <random>
@@ -77,13 +82,36 @@ void Report(benchmark::State& state, long allocations) {
   state.counters["height"] = fake.windowHeight;
 }
 
-void BM_Frame(benchmark::State& state, int strips, int walkers) {
+// With an empty pixel-pack buffer bound, the host's glReadPixels asks for more than the
+// buffer holds and is refused before it reads or waits; glFinish after each present then
+// waits for the frame's drawing instead.
+struct WithoutReadBack {
+  GLuint buffer = 0;
+  explicit WithoutReadBack(bool on) {
+    if (!on) return;
+    glGenBuffers(1, &buffer);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, buffer);
+    fake.onSwap = [](int) {
+      glFinish();
+      glGetError();
+    };
+  }
+  ~WithoutReadBack() {
+    if (buffer == 0) return;
+    fake.onSwap = nullptr;
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    glDeleteBuffers(1, &buffer);
+  }
+};
+
+void BM_Frame(benchmark::State& state, int strips, int walkers, bool readBack) {
   Saver saver(true, strips, walkers);
   if (!saver.ready) {
     state.SkipWithError("the saver could not start its scene");
     return;
   }
   FrameTick();  // the first tick measures no time and draws the walkers where they stand
+  WithoutReadBack without(!readBack);
   StartCountingHeap();
   for (auto _ : state) {
     if (!FrameTick()) {
@@ -95,11 +123,13 @@ void BM_Frame(benchmark::State& state, int strips, int walkers) {
   }
   Report(state, StopCountingHeap().allocations);
 }
-BENCHMARK_CAPTURE(BM_Frame, defaults, -1, -1)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Frame, walkers_10000, -1, 10000)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Frame, strips_1000, 1000, -1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Frame, defaults, -1, -1, true)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Frame, defaults_no_read_back, -1, -1, false)->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Frame, walkers_10000_no_read_back, 1000, 10000, false)->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
-void BM_EmptyFrame(benchmark::State& state) {
+void BM_EmptyFrame(benchmark::State& state, bool readBack) {
   Saver saver(false, -1, -1);
   if (!saver.ready) {
     state.SkipWithError("no GL context");
@@ -109,6 +139,7 @@ void BM_EmptyFrame(benchmark::State& state) {
   const GLubyte* version = glGetString(GL_VERSION);
   state.SetLabel(std::string(renderer ? reinterpret_cast<const char*>(renderer) : "?") + " | " +
                  (version ? reinterpret_cast<const char*>(version) : "?"));
+  WithoutReadBack without(!readBack);
   StartCountingHeap();
   for (auto _ : state) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -117,7 +148,8 @@ void BM_EmptyFrame(benchmark::State& state) {
   }
   Report(state, StopCountingHeap().allocations);
 }
-BENCHMARK(BM_EmptyFrame)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EmptyFrame, read_back, true)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EmptyFrame, no_read_back, false)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // Start-up natively, from a fresh program state to the first presented frame: the saver's
 // (settings, window and context, scene start with its six pictures, first FrameTick) against
@@ -150,21 +182,5 @@ BENCHMARK_CAPTURE(BM_StartToFirstFrame, scene_only, SceneStarted)->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_StartToFirstFrame, empty, EmptyFrame)->UseRealTime()
     ->Unit(benchmark::kMillisecond);
-
-// The empty frame without the host's read-back: how much of it is the copy out of llvmpipe.
-void BM_EmptyFrameFinishOnly(benchmark::State& state) {
-  Saver saver(false, -1, -1);
-  if (!saver.ready) {
-    state.SkipWithError("no GL context");
-    return;
-  }
-  for (auto _ : state) {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glFinish();
-  }
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                             benchmark::Counter::kIsRate);
-}
-BENCHMARK(BM_EmptyFrameFinishOnly)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

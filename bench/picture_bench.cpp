@@ -1,5 +1,7 @@
-// Decoding a 2,048 x 2,048 picture from a file, against a decoder that reads it byte by
-// byte through getc. All must give the same bytes before any is timed.
+// Decoding a picture of the size the program loads (256 x 256) from a file, against a plain
+// decoder that reads the pixels with one fread into a buffer of its own and then loops. Both
+// must give the same bytes before either is timed. scripts/bench runs these in a process of
+// their own, which never has a second thread.
 #include <benchmark/benchmark.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -13,19 +15,18 @@
 
 namespace {
 
-const int kSize = 2048;
+const int kSize = 256;
 
-// The plain decoder: three getc calls a pixel, end of file read as 0xFF.
+// The plain decoder: the pixels in one fread, missing bytes read as 0xFF, then one loop.
 void ReferenceDecode(FILE* file, int size, unsigned char* rgba) {
-  fseek(file, 54, SEEK_SET);
+  static std::vector<unsigned char> bytes;
   size_t pixels = static_cast<size_t>(size) * size;
+  bytes.assign(pixels * 3, 0xFF);
+  fseek(file, 54, SEEK_SET);
+  size_t got = fread(bytes.data(), 1, bytes.size(), file);
+  (void)got;
   for (size_t i = 0; i < pixels; ++i) {
-    int blue = getc(file);
-    int green = getc(file);
-    int red = getc(file);
-    unsigned char b = blue == EOF ? 0xFF : static_cast<unsigned char>(blue);
-    unsigned char g = green == EOF ? 0xFF : static_cast<unsigned char>(green);
-    unsigned char r = red == EOF ? 0xFF : static_cast<unsigned char>(red);
+    unsigned char b = bytes[3 * i], g = bytes[3 * i + 1], r = bytes[3 * i + 2];
     rgba[4 * i] = r;
     rgba[4 * i + 1] = g;
     rgba[4 * i + 2] = b;
@@ -56,12 +57,12 @@ std::string WritePicture(size_t bytes) {
   return path;
 }
 
-enum Decoder { Program, GetcReference };
+enum Decoder { Program, FreadReference };
 
 void Run(Decoder decoder, FILE* file, unsigned char* rgba) {
   switch (decoder) {
     case Program: DecodeKeyedBmp(file, kSize, rgba); break;
-    case GetcReference: ReferenceDecode(file, kSize, rgba); break;
+    case FreadReference: ReferenceDecode(file, kSize, rgba); break;
   }
 }
 
@@ -81,10 +82,10 @@ void CheckSameBytes() {
   const size_t lengths[] = {static_cast<size_t>(-1), 54 + static_cast<size_t>(kSize) * kSize * 3 / 2 + 1};
   for (size_t length : lengths) {
     std::string path = WritePicture(length);
-    bool same = Decode(path, Program) == Decode(path, GetcReference);
+    bool same = Decode(path, Program) == Decode(path, FreadReference);
     unlink(path.c_str());
     if (!same) {
-      fprintf(stderr, "DecodeKeyedBmp differs from the getc decoder (file of %zu bytes)\n", length);
+      fprintf(stderr, "DecodeKeyedBmp differs from the fread decoder (file of %zu bytes)\n", length);
       abort();
     }
   }
@@ -106,9 +107,7 @@ void BM_Decode(benchmark::State& state, Decoder decoder) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kSize) * kSize * 3);
 }
 
-// glibc's getc takes the stream's lock on every call once the process has had a second
-// thread (see bench_main), and skips it before: scripts/bench runs these both ways.
-BENCHMARK_CAPTURE(BM_Decode, DecodeKeyedBmp, Program)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Decode, getc, GetcReference)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Decode, DecodeKeyedBmp, Program)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Decode, fread_then_loop, FreadReference)->UseRealTime();
 
 }  // namespace

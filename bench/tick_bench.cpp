@@ -1,5 +1,5 @@
 // The per-tick CPU work on its own, on scene arrays set up directly: the two ripple sheets,
-// the walkers' move and sort, and the sort against the plain selection sort it replaces.
+// the walkers' move and sort, and the sort against the plain selection sort.
 #include <benchmark/benchmark.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -55,19 +55,6 @@ struct SceneArrays {
   }
 };
 
-// The selection sort the walkers were first ordered with: the O(n^2) reference.
-void ReferenceSort(Walker* walkers, int count) {
-  for (int i = 0; i < count; ++i) {
-    int best = i;
-    for (int j = i; j < count; ++j) {
-      if (walkers[best].y < walkers[j].y) best = j;
-    }
-    Walker held = walkers[i];
-    walkers[i] = walkers[best];
-    walkers[best] = held;
-  }
-}
-
 bool SameWalkers(const std::vector<Walker>& a, const std::vector<Walker>& b) {
   for (size_t i = 0; i < a.size(); ++i) {
     if (a[i].heading != b[i].heading || memcmp(&a[i].x, &b[i].x, sizeof(float)) != 0 ||
@@ -78,22 +65,26 @@ bool SameWalkers(const std::vector<Walker>& a, const std::vector<Walker>& b) {
   return a.size() == b.size();
 }
 
-// A timing of a sort that gives another order than the reference would mean nothing. Done
-// once per size, and only up to 20,000 walkers, where the reference still takes under a
-// second.
+// A timing of a sort that gives another order than the selection sort would mean nothing.
+// Done once per size, and only up to 20,000 walkers, where the selection sort still takes
+// under a second: the scene's sort and the tournament alone.
 void CheckSameOrder(SceneArrays& arrays) {
   static std::set<size_t> checked;
   if (arrays.walkers.size() > 20000 || !checked.insert(arrays.walkers.size()).second) return;
   std::vector<Walker> saved = arrays.walkers;
   std::vector<Walker> expected = arrays.walkers;
-  ReferenceSort(expected.data(), static_cast<int>(expected.size()));
+  int count = static_cast<int>(expected.size());
+  SelectionSortWalkers(expected.data(), count);
   SortWalkers();
-  if (!SameWalkers(arrays.walkers, expected)) {
-    fprintf(stderr, "SortWalkers gives another order than the selection sort at %zu walkers\n",
-            expected.size());
+  bool same = SameWalkers(arrays.walkers, expected);
+  std::copy(saved.begin(), saved.end(), arrays.walkers.begin());
+  TournamentSortWalkers(arrays.walkers.data(), count, arrays.tree.data());
+  same = same && SameWalkers(arrays.walkers, expected);
+  std::copy(saved.begin(), saved.end(), arrays.walkers.begin());
+  if (!same) {
+    fprintf(stderr, "a sort gives another order than the selection sort at %d walkers\n", count);
     abort();
   }
-  std::copy(saved.begin(), saved.end(), arrays.walkers.begin());
 }
 
 void BM_BuildSheets(benchmark::State& state) {
@@ -105,11 +96,9 @@ void BM_BuildSheets(benchmark::State& state) {
     benchmark::ClobberMemory();
     phase = phase >= 359 ? 0 : phase + 1;
   }
-  state.SetComplexityN(strips);
   state.SetItemsProcessed(state.iterations() * strips);
 }
-BENCHMARK(BM_BuildSheets)->Arg(72)->Arg(1000)->Arg(10000)->Complexity(benchmark::oN)
-    ->UseRealTime();
+BENCHMARK(BM_BuildSheets)->Arg(72)->Arg(1000)->Arg(10000)->UseRealTime();
 
 // One tick's walker work, as FrameTick does it: one 16 ms step, then the sort of an array
 // that the previous tick left sorted.
@@ -122,11 +111,9 @@ void BM_MoveAndSortWalkers(benchmark::State& state) {
     SortWalkers();
     benchmark::ClobberMemory();
   }
-  state.SetComplexityN(count);
   state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_MoveAndSortWalkers)->Arg(20)->Arg(1000)->Arg(20000)->Arg(100000)
-    ->Complexity(benchmark::oNLogN)->UseRealTime();
+BENCHMARK(BM_MoveAndSortWalkers)->Arg(20)->Arg(200)->Arg(20000)->UseRealTime();
 
 // What the sorts start from, the same for both: walkers scattered over the plane in no
 // order, or the array one tick after a sort, as SortWalkers finds it on every tick.
@@ -140,50 +127,47 @@ std::vector<Walker> TakeSnapshot(SceneArrays& arrays, Snapshot kind) {
   return arrays.walkers;
 }
 
-// The sorts alone, each from its snapshot: the copy back is timed in both and measured on
-// its own below.
-void BM_SortWalkers(benchmark::State& state, Snapshot kind) {
+enum Sort { Scene, Selection, Tournament };
+
+void RunSort(Sort sort, SceneArrays& arrays) {
+  int count = static_cast<int>(arrays.walkers.size());
+  switch (sort) {
+    case Scene: SortWalkers(); break;
+    case Selection: SelectionSortWalkers(arrays.walkers.data(), count); break;
+    case Tournament: TournamentSortWalkers(arrays.walkers.data(), count, arrays.tree.data()); break;
+  }
+}
+
+// A sort from its snapshot, copied back before each sort: the copy is timed in every sort
+// alike.
+void BM_Sort(benchmark::State& state, Sort sort, Snapshot kind) {
   int count = static_cast<int>(state.range(0));
   SceneArrays arrays(0, count);
   std::vector<Walker> snapshot = TakeSnapshot(arrays, kind);
   CheckSameOrder(arrays);
   for (auto _ : state) {
     memcpy(arrays.walkers.data(), snapshot.data(), snapshot.size() * sizeof(Walker));
-    SortWalkers();
+    RunSort(sort, arrays);
     benchmark::ClobberMemory();
   }
   state.SetComplexityN(count);
 }
-BENCHMARK_CAPTURE(BM_SortWalkers, scattered, Scattered)->Arg(20)->Arg(1000)->Arg(20000)
-    ->Arg(100000)->Complexity(benchmark::oNLogN)->UseRealTime();
-BENCHMARK_CAPTURE(BM_SortWalkers, tick, OneTickAfterSort)->Arg(20)->Arg(1000)->Arg(20000)
-    ->Arg(100000)->Complexity(benchmark::oNLogN)->UseRealTime();
-
-void BM_ReferenceSort(benchmark::State& state, Snapshot kind) {
-  int count = static_cast<int>(state.range(0));
-  SceneArrays arrays(0, count);
-  std::vector<Walker> snapshot = TakeSnapshot(arrays, kind);
-  for (auto _ : state) {
-    memcpy(arrays.walkers.data(), snapshot.data(), snapshot.size() * sizeof(Walker));
-    ReferenceSort(arrays.walkers.data(), count);
-    benchmark::ClobberMemory();
-  }
-}
-BENCHMARK_CAPTURE(BM_ReferenceSort, scattered, Scattered)->Arg(20000)->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ReferenceSort, tick, OneTickAfterSort)->Arg(20000)->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
-
-void BM_SnapshotCopy(benchmark::State& state) {
-  int count = static_cast<int>(state.range(0));
-  SceneArrays arrays(0, count);
-  std::vector<Walker> snapshot = arrays.walkers;
-  for (auto _ : state) {
-    memcpy(arrays.walkers.data(), snapshot.data(), snapshot.size() * sizeof(Walker));
-    benchmark::ClobberMemory();
-  }
-}
-BENCHMARK(BM_SnapshotCopy)->Arg(20000)->UseRealTime();
+// The scene's sort against the plain selection sort at the default count, the slider's top
+// and a crowd, from the array a tick leaves.
+BENCHMARK_CAPTURE(BM_Sort, scene, Scene, OneTickAfterSort)->Arg(20)->Arg(200)->Arg(20000)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Sort, selection, Selection, OneTickAfterSort)->Arg(20)->Arg(200)->Arg(20000)
+    ->UseRealTime();
+// Where the tournament starts to beat the selection sort (kTournamentFrom).
+BENCHMARK_CAPTURE(BM_Sort, crossover_tournament, Tournament, OneTickAfterSort)
+    ->DenseRange(16, 128, 16)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Sort, crossover_selection, Selection, OneTickAfterSort)
+    ->DenseRange(16, 128, 16)->UseRealTime();
+// How the scene's sort grows, fitted by the library: once as n log n, and with the law it
+// finds best.
+BENCHMARK_CAPTURE(BM_Sort, growth, Scene, Scattered)->RangeMultiplier(4)->Range(1024, 65536)
+    ->Complexity(benchmark::oNLogN)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Sort, growth_any_law, Scene, Scattered)->RangeMultiplier(4)->Range(1024, 65536)
+    ->Complexity()->UseRealTime();
 
 // Everything a tick computes before drawing: the sheets, then the walkers' move and sort.
 void BM_TickCpuWork(benchmark::State& state) {

@@ -2,17 +2,16 @@
 // the time to draw a frame with its GL work finished, Mirvane's page against a bare page
 // issuing the same WebGL calls and nothing else, and the size of what the page downloads.
 //
-//   node bench/web_bench.mjs measure [--rounds N] [--frames N] > web.json
-//   node bench/web_bench.mjs write --results bench/RESULTS.md --measured web.json \
-//        --command "scripts/bench web" --started "..."
+//   node bench/web_bench.mjs [--rounds N] [--frames N] > web.jsonl
 //
+// Prints figure lines, one JSON object a line in the shape bench/record.py describes; a
+// round's pair is the median frame time of each page in that round.
 // The bare page's calls are Mirvane's own, recorded from a first load of the page: every call
 // up to frame 120 replays once to set up the same state, and frame 120's calls replay on each
 // animation frame. A frame's time runs from the start of its animation-frame callback to the
 // end of a one-pixel readPixels after it, which waits for the GL work; both pages are timed by
 // the same code. The rounds alternate the two pages' order.
 import fs from "node:fs";
-import os from "node:os";
 import path from "node:path";
 import zlib from "node:zlib";
 import { fileURLToPath } from "node:url";
@@ -20,9 +19,8 @@ import { fileURLToPath } from "node:url";
 import { launch, serve, site, webDir, waitFor } from "../tests/web/web_lib.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const SECTION = "## The browser build (WebAssembly and WebGL)";
+const SECTION = "The browser build (headless Chromium, WebGL on SwiftShader, 1280 × 720)";
 const RECORDED_FRAME = 120;
-const TARGET = 1.05;
 
 // Runs in both pages before their scripts. Times each animation frame (the callback and a
 // one-pixel read), keeps the whole picture's checksum after frame `checksumAt`, and with
@@ -135,7 +133,6 @@ const median = (values) => {
   const mid = sorted.length >> 1;
   return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
 };
-const percentile = (values, p) => [...values].sort((a, b) => a - b)[Math.min(values.length - 1, Math.floor(p * values.length))];
 
 // Loads `url` with the timing in place, lets `warm` frames pass, then keeps the times of the
 // next `count` frames.
@@ -166,8 +163,6 @@ async function measure(rounds, count) {
   const server = await serve({ ...site(), "bare.html": bare },
                              { "Cross-Origin-Opener-Policy": "same-origin", "Cross-Origin-Embedder-Policy": "require-corp" });
   const browser = await launch([], { width: 1280, height: 720 });
-  const started = Date.now();
-  const loadBefore = os.loadavg();
 
   // The recording, from a load of its own.
   const page = await browser.newPage();
@@ -216,117 +211,40 @@ async function measure(rounds, count) {
     return { name, bytes: bytes.length, gzipped: zlib.gzipSync(bytes, { level: 9 }).length };
   });
   return {
-    browser: version, renderer, cpu: os.cpus()[0]?.model ?? "", cores: os.cpus().length,
-    memoryGiB: os.totalmem() / 2 ** 30, loadBefore, loadAfter: os.loadavg(),
-    seconds: (Date.now() - started) / 1000, framesPerRound: count, recordedFrame: RECORDED_FRAME,
+    browser: version, renderer, framesPerRound: count, recordedFrame: RECORDED_FRAME,
     recordedChecksum, setupCalls: recording.setup.length, frameCalls,
     canvas: `${recording.width}x${recording.height}`, isolated, runs, sizes,
   };
 }
 
-const ms = (value) => `${value.toFixed(3)} ms`;
 const kib = (bytes) => (bytes < 1024 ? `${bytes} B` : `${(bytes / 1024).toFixed(1)} KiB`);
-
-// A Markdown table.
-const table = (header, rows) => [`| ${header.join(" | ")} |`, `|${header.map(() => "---").join("|")}|`,
-  ...rows.map((row) => `| ${row.join(" | ")} |`)];
-
-// The run's own facts: what ran, where and how.
-function facts(d) {
-  const calls = Object.entries(d.frameCalls).sort((a, b) => b[1] - a[1]).map(([name, n]) => `${name} ${n}`);
-  const same = d.runs.every((run) => run.bareChecksum === d.recordedChecksum);
-  return table(["Fact", "Value"], [
-    ["CPU", `${d.cpu}, ${d.cores} cores`], ["Memory", `${d.memoryGiB.toFixed(1)} GiB`],
-    ["Load average before (1, 5, 15 min)", d.loadBefore.map((v) => v.toFixed(2)).join(" ")],
-    ["Load average after", d.loadAfter.map((v) => v.toFixed(2)).join(" ")],
-    ["Browser", `${d.browser} (chromium-headless-shell)`], ["WebGL renderer", d.renderer],
-    ["Rounds", `${d.runs.length} of ${d.framesPerRound} frames of each page`],
-    ["Bare page's set-up", `${d.setupCalls} calls, up to frame ${d.recordedFrame}`],
-    ["Bare page's frame", calls.join(", ")],
-    ["Bare frame's checksum equals Mirvane's", same ? "yes" : "NO: the comparison is in doubt"],
-    ["Cross-origin isolated (microsecond clock)", d.isolated ? "yes" : "no"],
-  ]);
-}
-
-// Each round's medians, 90th percentiles and ratio.
-function roundsTable(rounds) {
-  return table(["Round", "Mirvane median", "Mirvane 90th percentile", "Bare median", "Bare 90th percentile", "Ratio"],
-    rounds.map((r, i) => [i + 1, ms(r.mirvane), ms(r.mirvane90), ms(r.bare), ms(r.bare90), r.ratio.toFixed(3)]));
-}
-
-// Every file the page fetched, as stored and gzipped at level 9.
-function sizesTable(sizes) {
-  const sum = (files, key) => files.reduce((total, file) => total + file[key], 0);
-  const program = sizes.filter((file) => !/\.(bmp|ini)$/.test(file.name));
-  return table(["File", "Size", "Gzipped"], [
-    ...sizes.map((file) => [file.name, kib(file.bytes), kib(file.gzipped)]),
-    ["the page and its program", kib(sum(program, "bytes")), kib(sum(program, "gzipped"))],
-    ["all", kib(sum(sizes, "bytes")), kib(sum(sizes, "gzipped"))],
-  ]);
-}
-
-// The section of RESULTS.md for the measurements: tables only; bench/README.md says how each
-// figure is measured.
-function section(d, command, started) {
-  const rounds = d.runs.map((run) => {
-    const mirvane = median(run.mirvane), bare = median(run.bare);
-    return { mirvane, bare, ratio: mirvane / bare, mirvane90: percentile(run.mirvane, 0.9), bare90: percentile(run.bare, 0.9) };
-  });
-  const paired = median(rounds.map((r) => r.ratio));
-  const mirvaneAll = median(d.runs.flatMap((run) => run.mirvane));
-  const bareAll = median(d.runs.flatMap((run) => run.bare));
-  const mirvaneCalls = median(d.runs.flatMap((run) => run.mirvaneCallbacks));
-  const bareCalls = median(d.runs.flatMap((run) => run.bareCallbacks));
-  return [
-    SECTION, "", `Written by \`${command}\` on ${started}; what the figures are: bench/README.md.`, "",
-    "### Machine and run", "", ...facts(d), "",
-    "### Targets", "",
-    ...table(["Figure", "Measured", "Reference (same run)", "Ratio", "Target", "Result"], [[
-      "Time to draw a frame, GL work finished", ms(mirvaneAll), `bare page, ${ms(bareAll)}`,
-      `${paired.toFixed(3)}× paired (${(mirvaneAll / bareAll).toFixed(3)}× of the medians)`, `≤ ${TARGET}×`,
-      paired <= TARGET ? "met" : "MISSED"]]), "",
-    "### The animation-frame callback alone (medians over every round)", "",
-    ...table(["Mirvane", "Bare page", "Difference", "Share of the bare frame"], [[
-      ms(mirvaneCalls), ms(bareCalls), ms(mirvaneCalls - bareCalls),
-      `${((mirvaneCalls - bareCalls) / bareAll * 100).toFixed(1)} %`]]), "",
-    "### Each round", "", ...roundsTable(rounds), "",
-    "### What the page downloads", "", ...sizesTable(d.sizes), "",
-  ].join("\n");
-}
-
-// Puts the section in place of the old one, else before the Linux program's section (whose
-// writer replaces everything from its heading on), else at the end.
-function write(resultsPath, text) {
-  let results = fs.existsSync(resultsPath) ? fs.readFileSync(resultsPath, "utf8") : "# Mirvane benchmark results\n\n";
-  const start = results.indexOf(SECTION + "\n");
-  if (start >= 0) {
-    const next = results.slice(start + SECTION.length).search(/\n## /);
-    const end = next >= 0 ? start + SECTION.length + next + 1 : results.length;
-    results = results.slice(0, start) + results.slice(end);
-  }
-  const linux = results.indexOf("\n## The Linux program");
-  if (linux >= 0) {
-    results = results.slice(0, linux + 1) + text + "\n" + results.slice(linux + 1);
-  } else {
-    results = results.replace(/\n*$/, "\n\n") + text;
-  }
-  fs.writeFileSync(resultsPath, results);
-}
+const line = (record) => process.stdout.write(JSON.stringify({ section: SECTION, ...record }) + "\n");
+const fact = (name, value) => line({ fact: name, value });
+const figure = (name, unit, program, reference, values, target = null) =>
+  line({ figure: name, unit, program, reference, values, target });
 
 function option(args, name, fallback) {
   const i = args.indexOf(name);
   return i >= 0 ? args[i + 1] : fallback;
 }
 
-const [command, ...args] = process.argv.slice(2);
-if (command === "measure") {
-  const result = await measure(Number(option(args, "--rounds", 15)), Number(option(args, "--frames", 120)));
-  process.stdout.write(JSON.stringify(result) + "\n");
-  process.exit(0);
-} else if (command === "write") {
-  const measured = JSON.parse(fs.readFileSync(option(args, "--measured"), "utf8"));
-  write(option(args, "--results"), section(measured, option(args, "--command", "scripts/bench web"), option(args, "--started", "")));
-} else {
-  console.error("usage: node bench/web_bench.mjs measure [--rounds N] [--frames N] | write --results FILE --measured FILE [--command TEXT] [--started TEXT]");
-  process.exit(2);
-}
+const args = process.argv.slice(2);
+const d = await measure(Number(option(args, "--rounds", 9)), Number(option(args, "--frames", 120)));
+const seconds = (times) => median(times) / 1000;
+const calls = Object.entries(d.frameCalls).sort((a, b) => b[1] - a[1]).map(([name, n]) => `${name} ${n}`);
+fact("Browser", `${d.browser} (chromium-headless-shell); WebGL renderer ${d.renderer}`);
+fact("Rounds", `${d.runs.length} of ${d.framesPerRound} frames of each page, the pages' order alternating`);
+fact("Bare page", `set-up ${d.setupCalls} calls up to frame ${d.recordedFrame}; each frame ${calls.join(", ")}`);
+fact("Bare frame's checksum equals Mirvane's",
+     d.runs.every((run) => run.bareChecksum === d.recordedChecksum) ? `yes (${d.recordedChecksum})` : "NO: the comparison is in doubt");
+fact("Cross-origin isolated (microsecond clock)", d.isolated ? "yes" : "no");
+figure("Time to draw a frame, GL work finished", "s", "Mirvane's page", "bare page",
+       d.runs.map((run) => [seconds(run.mirvane), seconds(run.bare)]), { at_most: 1.05 });
+figure("The animation-frame callback alone, before the GL work is carried out", "s", "Mirvane's page", "bare page",
+       d.runs.map((run) => [seconds(run.mirvaneCallbacks), seconds(run.bareCallbacks)]));
+const sum = (files, key) => files.reduce((total, file) => total + file[key], 0);
+const program = d.sizes.filter((file) => !/\.(bmp|ini)$/.test(file.name));
+for (const file of d.sizes) fact(`Download: ${file.name}`, `${kib(file.bytes)}, gzipped ${kib(file.gzipped)}`);
+fact("Download: the page and its program", `${kib(sum(program, "bytes"))}, gzipped ${kib(sum(program, "gzipped"))}`);
+fact("Download: all", `${kib(sum(d.sizes, "bytes"))}, gzipped ${kib(sum(d.sizes, "gzipped"))}`);
+process.exit(0);

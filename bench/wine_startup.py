@@ -8,17 +8,18 @@ The two programs run alternately in one Wine session whose server and services a
 up, with the virtual desktop either held open (warm) or closed before each run (cold), so
 only what each program does itself differs.
 
-Expects DISPLAY and WINEPREFIX set, the prefix prepared. Prints one JSON object.
+Expects DISPLAY and WINEPREFIX set, the prefix prepared. Prints figure lines
+(bench/record.py): the saver against the reference, paired run by run.
 """
 import argparse
-import json
 import os
 import re
 import select
-import statistics
 import subprocess
 import sys
 import time
+
+from record import fact, figure
 
 STAMP = re.compile(r"^\s*(\d+)\.(\d+):.*:trace:wgl:(\w+)")
 
@@ -115,16 +116,6 @@ def wait_desktop_closed(limit=10.0):
     time.sleep(0.2)
 
 
-def summary(values):
-    good = [v for v in values if v is not None]
-    return {
-        "runs_s": values,
-        "median_s": statistics.median(good) if good else None,
-        "min_s": min(good) if good else None,
-        "max_s": max(good) if good else None,
-    }
-
-
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--saver", required=True)
@@ -177,25 +168,20 @@ def main():
             holder.stdin.close()
         quiet(["wineserver", "-k"])
 
-    result = {}
-    for name in programs:
-        result[name] = summary(firsts[name])
-        result[name]["gl_ready_median_s"] = summary(gls[name])["median_s"]
-        result[name]["context_current_median_s"] = summary(currents[name])["median_s"]
-        result[name]["gl_ready_s"] = gls[name]
-        result[name]["context_current_s"] = currents[name]
-        result[name]["exit_codes"] = codes[name]
-    s, m = result["saver"]["median_s"], result["minimal"]["median_s"]
-    result["ratio"] = s / m if s and m else None
-    # Each rep runs both programs back to back, so a rep's own ratio leaves out the drift of
-    # the machine's load from rep to rep.
-    pairs = [a / b for a, b in zip(firsts["saver"], firsts["minimal"]) if a and b]
-    result["paired_ratios"] = pairs
-    result["paired_ratio_median"] = statistics.median(pairs) if pairs else None
-    result["reps"] = opts.reps
-    result["desktop"] = opts.desktop
-    json.dump(result, sys.stdout, indent=2)
-    print()
+    section = "Start-up to the first frame under Wine"
+    desktop = {"warm": "warm session and desktop", "cold": "desktop opened anew each run"}[opts.desktop]
+    fact(section, f"Runs ({opts.desktop})", f"{opts.reps} of each, alternating; exit codes: Mirvane.scr "
+         f"{sorted(set(codes['saver']))}, minimal_gl.exe {sorted(set(codes['minimal']))}")
+    pairs = lambda kind: list(zip(kind["saver"], kind["minimal"]))  # noqa: E731
+    figure(section, f"First frame ({desktop})", "s", "Mirvane.scr /s", "minimal_gl.exe", pairs(firsts),
+           {"at_most": 1.2} if opts.desktop == "warm" else None)
+    figure(section, f"GL driver ready ({desktop})", "s", "Mirvane.scr /s", "minimal_gl.exe", pairs(gls))
+    figure(section, f"Context current ({desktop})", "s", "Mirvane.scr /s", "minimal_gl.exe",
+           pairs(currents))
+    figure(section, f"Context current to first frame ({desktop})", "s", "Mirvane.scr /s",
+           "minimal_gl.exe", [(f - c, mf - mc) for f, c, mf, mc in
+                              zip(firsts["saver"], currents["saver"], firsts["minimal"], currents["minimal"])
+                              if None not in (f, c, mf, mc)])
 
 
 if __name__ == "__main__":

@@ -34,9 +34,7 @@ void MoveWalkers(int n) {
   }
 }
 
-// SortWalkers is the selection sort "for each place i, swap in the first highest walker of
-// i..end", whose unstable swaps decide where equal heights end up and so the order of the
-// walkers' later random draws. A tournament tree finds that first highest walker in
+// The tournament finds the selection sort's first highest walker of i..end in
 // log n steps instead of n: each node holds the winner of its subtree with its height.
 // A left subtree holds only earlier positions than its sibling, so letting the left win
 // ties picks the earliest of equal heights, as the selection sort does. Placed positions
@@ -96,11 +94,8 @@ static void Replay(SortNode* tree, int leaf) {
 // Each place takes the tournament's winner. The walker it displaces moves to the winner's
 // old place, whose leaf is replayed first; emptying the placed leaf then mends every match
 // both paths share.
-void SortWalkers() {
-  int count = scene.walkerCount;
+void TournamentSortWalkers(Walker* walkers, int count, SortNode* tree) {
   if (count < 2) return;
-  Walker* walkers = scene.walkers;
-  SortNode* tree = scene.sortTree;
   int leaves = TreeLeaves(count);
   for (int i = 0; i < leaves; ++i) tree[leaves + i] = i < count ? SortNode{SortHeight(walkers[i].y), i} : kEmptyNode;
   for (int node = leaves - 1; node >= 1; --node) tree[node] = Winner(tree[2 * node], tree[2 * node + 1]);
@@ -115,5 +110,34 @@ void SortWalkers() {
     }
     tree[leaves + i] = kEmptyNode;
     Replay(tree, leaves + i);
+  }
+}
+
+// Heights compare as in the tournament (SortHeight), so that the two agree even on heights
+// that are no number.
+void SelectionSortWalkers(Walker* walkers, int count) {
+  for (int i = 0; i < count; ++i) {
+    int best = i;
+    float highest = SortHeight(walkers[i].y);
+    for (int j = i + 1; j < count; ++j) {
+      float y = SortHeight(walkers[j].y);
+      if (highest < y) {
+        best = j;
+        highest = y;
+      }
+    }
+    Walker held = walkers[i];
+    walkers[i] = walkers[best];
+    walkers[best] = held;
+  }
+}
+
+// The tree's set-up and its masked matches cost more than the selection sort's n²/2 plain
+// comparisons until about kTournamentFrom walkers (bench/RESULTS.md, the sort's crossover).
+void SortWalkers() {
+  if (scene.walkerCount < kTournamentFrom) {
+    SelectionSortWalkers(scene.walkers, scene.walkerCount);
+  } else {
+    TournamentSortWalkers(scene.walkers, scene.walkerCount, scene.sortTree);
   }
 }

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "fake_host.h"
@@ -181,6 +182,17 @@ TEST_F(Walkers, WalkersDrawTheirNumbersInArrayOrder) {
   }
 }
 
+// The scene's sort, which takes the selection sort below kTournamentFrom walkers, and the
+// tournament alone at every count: both must give the selection sort's order.
+struct NamedSort {
+  const char* name;
+  void (*sort)();
+};
+const NamedSort kSorts[] = {
+    {"SortWalkers", SortWalkers},
+    {"the tournament", [] { TournamentSortWalkers(scene.walkers, scene.walkerCount, scene.sortTree); }},
+};
+
 TEST_F(Walkers, SortingPutsTheHighestFirstAndMovesWholeRecords) {
   struct Case {
     const char* name;
@@ -198,27 +210,20 @@ TEST_F(Walkers, SortingPutsTheHighestFirstAndMovesWholeRecords) {
       {"one", {1}, {0}},
       {"none", {}, {}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::vector<Walker> before;
-    for (size_t i = 0; i < c.heights.size(); ++i) before.push_back({static_cast<int>(i % 4), 10.0f + i, c.heights[i]});
-    UseWalkers(before);
-    SortWalkers();
-    for (size_t i = 0; i < c.order.size(); ++i) EXPECT_EQ(walkers[i], before[c.order[i]]) << "place " << i;
+  for (const NamedSort& s : kSorts) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(s.name) + ": " + c.name);
+      std::vector<Walker> before;
+      for (size_t i = 0; i < c.heights.size(); ++i) before.push_back({static_cast<int>(i % 4), 10.0f + i, c.heights[i]});
+      UseWalkers(before);
+      s.sort();
+      for (size_t i = 0; i < c.order.size(); ++i) EXPECT_EQ(walkers[i], before[c.order[i]]) << "place " << i;
+    }
   }
 }
 
-// The selection sort the walkers' order is defined by: for each place, swap in the first
-// of the highest walkers from there on.
-void ReferenceSort(std::vector<Walker>& w) {
-  for (size_t i = 0; i < w.size(); ++i) {
-    size_t best = i;
-    for (size_t j = i; j < w.size(); ++j) {
-      if (w[best].y < w[j].y) best = j;
-    }
-    std::swap(w[i], w[best]);
-  }
-}
+// The selection sort, which defines the order (SelectionSortWalkers), on a copy.
+void SelectionSort(std::vector<Walker>& w) { SelectionSortWalkers(w.data(), static_cast<int>(w.size())); }
 
 // Heights that are no number, or infinite, cannot come from moving walkers; should one
 // appear, the sort still places only real records: no number and minus infinity sort as the
@@ -234,17 +239,18 @@ TEST_F(Walkers, HeightsThatAreNoNumberOrInfiniteSortAsTheLowestAndHighest) {
       {0.5f, nan, 2, -inf, inf, nan, -1, 0, inf},
       {nan, 3, nan, 2, nan, 1, nan, 0, nan, -1, nan, -2},
   };
+  for (const NamedSort& s : kSorts) {
   for (const std::vector<float>& heights : cases) {
-    SCOPED_TRACE(testing::PrintToString(heights));
+    SCOPED_TRACE(std::string(s.name) + ": " + testing::PrintToString(heights));
     std::vector<Walker> before, expected;
     for (size_t i = 0; i < heights.size(); ++i) {
       before.push_back({static_cast<int>(i % 4), static_cast<float>(i), heights[i]});
       float lowest = heights[i] >= -FLT_MAX ? heights[i] : -FLT_MAX;
       expected.push_back({static_cast<int>(i % 4), static_cast<float>(i), lowest});
     }
-    ReferenceSort(expected);
+    SelectionSort(expected);
     UseWalkers(before);
-    SortWalkers();
+    s.sort();
     for (size_t i = 0; i < expected.size(); ++i) {
       size_t was = static_cast<size_t>(expected[i].x);
       EXPECT_EQ(walkers[i].heading, before[was].heading) << "place " << i;
@@ -252,41 +258,45 @@ TEST_F(Walkers, HeightsThatAreNoNumberOrInfiniteSortAsTheLowestAndHighest) {
       EXPECT_EQ(memcmp(&walkers[i].y, &before[was].y, sizeof(float)), 0) << "place " << i;
     }
   }
+  }
 }
 
 TEST_F(Walkers, SortingGivesExactlyTheSelectionSortsOrderTiesIncluded) {
-  std::mt19937 random(20240611);
   const float fewHeights[] = {-2.5f, -1, -0.0f, 0, 0.5f, 1, 2.5f};
-  for (int round = 0; round < 600; ++round) {
-    int count = round % 70;
-    std::vector<Walker> before;
-    for (int i = 0; i < count; ++i) {
-      float y = round % 3 == 0 ? std::uniform_real_distribution<float>(-2.5f, 2.5f)(random)
-                               : fewHeights[random() % (round % 2 ? 2 : 7)];
-      before.push_back({i % 4, static_cast<float>(i), y});
-    }
-    std::vector<Walker> expected = before;
-    ReferenceSort(expected);
-    UseWalkers(before);
-    SortWalkers();
-    ASSERT_EQ(walkers, expected) << "round " << round << ", " << count << " walkers";
-    // Sorting what is sorted keeps it, as the next tick does.
-    ReferenceSort(expected);
-    SortWalkers();
-    ASSERT_EQ(walkers, expected) << "again, round " << round;
-  }
-  // Deep trees, with many ties, as a crowd stands after a tick of small moves.
-  for (int count : {1000, 4097}) {
-    std::vector<Walker> before;
-    for (int i = 0; i < count; ++i) before.push_back({i % 4, static_cast<float>(i), fewHeights[random() % 7]});
-    for (int tick = 0; tick < 3; ++tick) {
+  for (const NamedSort& s : kSorts) {
+    SCOPED_TRACE(s.name);
+    std::mt19937 random(20240611);
+    for (int round = 0; round < 600; ++round) {
+      int count = round % 70;
+      std::vector<Walker> before;
+      for (int i = 0; i < count; ++i) {
+        float y = round % 3 == 0 ? std::uniform_real_distribution<float>(-2.5f, 2.5f)(random)
+                                 : fewHeights[random() % (round % 2 ? 2 : 7)];
+        before.push_back({i % 4, static_cast<float>(i), y});
+      }
       std::vector<Walker> expected = before;
-      ReferenceSort(expected);
+      SelectionSort(expected);
       UseWalkers(before);
-      SortWalkers();
-      ASSERT_EQ(walkers, expected) << count << " walkers, tick " << tick;
-      before = walkers;
-      for (Walker& w : before) w.y += (random() % 3 == 0) ? 0.5f : 0.0f;
+      s.sort();
+      ASSERT_EQ(walkers, expected) << "round " << round << ", " << count << " walkers";
+      // Sorting what is sorted keeps it, as the next tick does.
+      SelectionSort(expected);
+      s.sort();
+      ASSERT_EQ(walkers, expected) << "again, round " << round;
+    }
+    // Deep trees, with many ties, as a crowd stands after a tick of small moves.
+    for (int count : {1000, 4097}) {
+      std::vector<Walker> before;
+      for (int i = 0; i < count; ++i) before.push_back({i % 4, static_cast<float>(i), fewHeights[random() % 7]});
+      for (int tick = 0; tick < 3; ++tick) {
+        std::vector<Walker> expected = before;
+        SelectionSort(expected);
+        UseWalkers(before);
+        s.sort();
+        ASSERT_EQ(walkers, expected) << count << " walkers, tick " << tick;
+        before = walkers;
+        for (Walker& w : before) w.y += (random() % 3 == 0) ? 0.5f : 0.0f;
+      }
     }
   }
 }
