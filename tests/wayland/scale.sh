@@ -35,30 +35,29 @@ drawn_at() {
   e2e_check "$1: overlay box $box, want $(lt_overlay_box 1280 720)" lt_box_near "$box" "$(lt_overlay_box 1280 720)"
 }
 
-for mode in -fullscreen -window; do
-  scale_to 1
+# committed_at N: what the program commits on the output at scale N.
+committed_at() { if [ "$1" = 1 ]; then echo "$full"; else echo "$double"; fi; }
+
+# scaled MODE FROM TO: started at scale FROM, then put at TO while running.
+scaled() {
+  local mode=$1 from=$2 to=$3
+  scale_to "$from"
   LT_ENV=(WAYLAND_DEBUG=1)
   wl_start "$mode" -data-dir "$E2E_WORK/data"
-  wl_wait_output 20 "0 0 255" HEADLESS-1 1280 720 || e2e_die "$mode: the backdrop never covered the output"
+  wl_wait_output 20 "0 0 255" HEADLESS-1 1280 720 || e2e_die "$mode at scale $from: the backdrop never covered the output"
   # A fifth of the fade in, so the overlay shows.
   e2e_sleep_until_drawn_plus 1.8
-  drawn_at "$mode at scale 1" "$full"
-  scale_to 2
-  drawn_at "$mode, scaled to 2 while running" "$double"
-  wl_acks_kept "$mode"
+  drawn_at "$mode, started at scale $from" "$(committed_at "$from")"
+  scale_to "$to"
+  drawn_at "$mode, scaled from $from to $to while running" "$(committed_at "$to")"
+  wl_acks_kept "$mode, started at scale $from"
   kill -TERM "$PROGRAM_PID"
-  lt_expect_exit "$mode: exit code after SIGTERM" "$PROGRAM_PID" 5 0
+  lt_expect_exit "$mode, started at scale $from: exit code after SIGTERM" "$PROGRAM_PID" 5 0
+}
 
-  LT_ENV=(WAYLAND_DEBUG=1)
-  wl_start "$mode" -data-dir "$E2E_WORK/data"
-  wl_wait_output 20 "0 0 255" HEADLESS-1 1280 720 || e2e_die "$mode at scale 2: the backdrop never covered the output"
-  e2e_sleep_until_drawn_plus 1.8
-  drawn_at "$mode, started at scale 2" "$double"
-  scale_to 1
-  drawn_at "$mode, back to scale 1 while running" "$full"
-  wl_acks_kept "$mode, started at scale 2"
-  kill -TERM "$PROGRAM_PID"
-  lt_expect_exit "$mode, started at scale 2: exit code after SIGTERM" "$PROGRAM_PID" 5 0
+for mode in -fullscreen -window; do
+  scaled "$mode" 1 2
+  scaled "$mode" 2 1
 done
 
 # At -delay 30000 one thread draws a 640x480 window's frame well inside the period, so llvmpipe
