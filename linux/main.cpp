@@ -12,14 +12,11 @@
 #include "frame_pacing.h"
 #include "options.h"
 #include "host_shared.h"
-#include "scene/frame_tick.h"
 #include "scene/scene_host.h"
 #include "scene/scene_start.h"
 #include "shell/frame_figures.h"
 #include "signals.h"
 #include "window_system.h"
-
-static const int64_t kSizeCheckUs = 500000;
 
 static char* DataFolder(const Options& options) {
   if (options.dataDirectory != nullptr) return FolderWithSlash(options.dataDirectory);
@@ -76,24 +73,25 @@ static int SceneSizesFit(const Options& options, char* error, size_t errorSize) 
   return 0;
 }
 
-// Waits until the next frame is due, following the window's events meanwhile. 0 when the
-// run should end: a signal, the window gone, or an ending key in a window of our own.
+// Waits until the next frame is due and a window can show it, following the windows' events
+// meanwhile. 0 when the run should end: a signal, the window gone, or an ending key in a
+// window of our own.
 static int WaitForFrame(int64_t due) {
   for (;;) {
-    if (HandleEvents() == WindowQuit || EndSignalled() || WindowGone()) return 0;
+    WindowState state = HandleEvents();
+    if (state == WindowsQuit || state == WindowsGone || EndSignalled()) return 0;
     if (TakeContinued()) SkipClockGap();
     int64_t left = due - NowUs();
-    if (left <= 0) return 1;
+    if (left <= 0 && state == WindowsReady) return 1;
+    // A window system waiting for its server wakes on the server's word alone once due.
     pollfd fds[2] = {{DisplayFd(), POLLIN, 0}, {SignalFd(), POLLIN, 0}};
     timespec timeout = {static_cast<time_t>(left / 1000000), static_cast<long>(left % 1000000) * 1000};
-    ppoll(fds, 2, &timeout, nullptr);
+    ppoll(fds, 2, left > 0 ? &timeout : nullptr, nullptr);
   }
 }
 
 static void RunLoop(const Options& options) {
-  int watchesCursor = TickWatchesCursor();
   int64_t due = NowUs();
-  int64_t sizeChecked = due;
   while (WaitForFrame(due)) {
     // The frame drawn last time round is shown when it is due, so frames are evenly apart
     // however long each took to draw.
@@ -102,16 +100,7 @@ static void RunLoop(const Options& options) {
     // counted as animation time either.
     if (TakeContinued()) SkipClockGap();
     int64_t start = NowUs();
-    if (start - sizeChecked >= kSizeCheckUs) {
-      CheckWindowSize();
-      sizeChecked = start;
-    }
-    if (watchesCursor) {
-      if (!FrameTick()) return;
-    } else {
-      AdvanceFrame();
-    }
-    DrawOtherWindows();
+    if (!DrawNextFrame()) return;
     int64_t end = NowUs();
     // The text shown over the next frame: the figures as of this one.
     if (options.showFps) {
@@ -159,9 +148,7 @@ int main(int argc, char** argv) {
 
   if (!OpenDisplay(options.displayName, error, sizeof error)) return Fail(error);
   if (!OpenWindows(options, error, sizeof error)) {
-    // The window was there a moment ago: destroyed while the context was being made, it
-    // ends the program as quietly as it does once the program runs.
-    if (!WindowGone()) return Fail(error);
+    if (error[0] != '\0') return Fail(error);
     Release();
     return 0;
   }

@@ -1,5 +1,7 @@
 // What a Linux program's window system does for the shared entry and run loop. Each program
-// links one implementation: mirvane the x11_ files, mirvane-wayland the wl_ files.
+// links one implementation: mirvane the x11_ files, mirvane-wayland the wl_ files. Each owns
+// how its frames are presented and paced: the X11 program shows a frame when it is due, the
+// Wayland program also waits for the compositor to call back for each output's last frame.
 #pragma once
 
 #include <stddef.h>
@@ -17,34 +19,28 @@ extern const ProgramOptions kProgramOptions;
 int OpenDisplay(const char* name, char* error, size_t errorSize);
 
 // Makes the windows the options ask for and a GL context current on them, with the scene's
-// fixed GL state. 0 with a reason; WindowGone() then tells whether a window vanished meanwhile.
+// fixed GL state. 0 with a reason, or with an empty reason when the window handed over
+// vanished meanwhile: that ends the program as quietly as it does once the program runs.
 int OpenWindows(const Options& options, char* error, size_t errorSize);
 
-// Whether the window drawn into has gone: destroyed by its owner, or named in an error.
-int WindowGone();
-
-enum WindowRequest {
-  WindowKeepGoing,
-  WindowQuit,  // the user ended a window of our own
+enum WindowState {
+  WindowsReady,    // a frame can be shown once it is due
+  WindowsWaiting,  // no window can take a frame until the display server says so
+  WindowsQuit,     // the user ended a window of our own
+  WindowsGone,     // the window drawn into has gone: destroyed by its owner, or named in an error
 };
 
 // Handles every event waiting, without blocking: resizes are followed, and in windows of our
 // own the ending keys (and the close button) are looked for.
-WindowRequest HandleEvents();
+WindowState HandleEvents();
 
-// Whether the run ends by the scene's own cursor check (FrameTick) rather than by events.
-int TickWatchesCursor();
-
-// Draws the frame the scene just advanced to, which the tick drew into the window current
-// then, into each other window the program shows (one per output, on Wayland).
-void DrawOtherWindows();
-
-// Shows the frame the scene finished last (PresentFrame), if there is one.
+// Shows the frame drawn last in every window ready for it. Called once the frame is due and
+// HandleEvents has said WindowsReady.
 void ShowFrame();
 
-// Asks the window its size, for windows whose owner resizes them without telling us. Called
-// about twice a second.
-void CheckWindowSize();
+// Advances the scene one frame and draws it into every window that takes one, to be shown
+// by the next ShowFrame. 0 when the scene's own check ends the run (the pointer moved).
+int DrawNextFrame();
 
 // The file descriptor of the display connection, to wait on.
 int DisplayFd();

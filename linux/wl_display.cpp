@@ -40,8 +40,14 @@ static void OnMode(void* data, wl_output*, uint32_t flags, int32_t width, int32_
   output->modeWidth = width;
   output->modeHeight = height;
 }
-static void OnOutputDone(void*, wl_output*) {}
-static void OnScale(void*, wl_output*, int32_t) {}
+
+// Scales come before the done that ends the output's news: windows on it are drawn at the
+// new scale once that comes.
+static void OnScale(void* data, wl_output*, int32_t scale) {
+  static_cast<WlOutput*>(data)->scale = scale > 0 ? scale : 1;
+}
+
+static void OnOutputDone(void* data, wl_output*) { RescaleWindowsOn(static_cast<WlOutput*>(data)); }
 
 static const wl_output_listener kOutputListener = {OnGeometry, OnMode, OnOutputDone, OnScale, nullptr, nullptr};
 
@@ -91,6 +97,7 @@ static void RemoveOutput(WlOutput* output) {
     wl_output_destroy(output->output);
   }
   *output = WlOutput();
+  RescaleWindowsOn(output);
 }
 
 static void OnGlobal(void*, wl_registry* registry, uint32_t name, const char* interface, uint32_t version) {
@@ -103,6 +110,11 @@ static void OnGlobal(void*, wl_registry* registry, uint32_t name, const char* in
   } else if (!strcmp(interface, zwlr_layer_shell_v1_interface.name)) {
     wl.layerShell =
         static_cast<zwlr_layer_shell_v1*>(wl_registry_bind(registry, name, &zwlr_layer_shell_v1_interface, 1));
+  } else if (!strcmp(interface, wp_viewporter_interface.name)) {
+    wl.viewporter = static_cast<wp_viewporter*>(wl_registry_bind(registry, name, &wp_viewporter_interface, 1));
+  } else if (!strcmp(interface, wp_fractional_scale_manager_v1_interface.name)) {
+    wl.fractionalScaleManager = static_cast<wp_fractional_scale_manager_v1*>(
+        wl_registry_bind(registry, name, &wp_fractional_scale_manager_v1_interface, 1));
   } else if (!strcmp(interface, zxdg_output_manager_v1_interface.name)) {
     wl.outputManager = static_cast<zxdg_output_manager_v1*>(
         wl_registry_bind(registry, name, &zxdg_output_manager_v1_interface, Lower(version, 3)));
@@ -152,14 +164,6 @@ int OpenDisplay(const char* name, char* error, size_t errorSize) {
   return 1;
 }
 
-int WindowGone() { return 0; }
-
-// The end of input is decided here, from the seat's events.
-int TickWatchesCursor() { return 0; }
-
-// Every size comes with a configure event.
-void CheckWindowSize() {}
-
 // The connection is lost (the compositor ended, or found us at fault): nothing can be
 // released any more, as with a lost X server.
 static void LoseConnection() {
@@ -176,7 +180,15 @@ static void LoseConnection() {
   _exit(1);
 }
 
-WindowRequest HandleEvents() {
+// Whether some window can be shown a frame: the compositor has called back for its last.
+static int WindowReady() {
+  for (WlWindow* window = NextWindow(nullptr); window != nullptr; window = NextWindow(window)) {
+    if (window->eglSurface != EGL_NO_SURFACE && !window->closed && window->frameCallback == nullptr) return 1;
+  }
+  return 0;
+}
+
+WindowState HandleEvents() {
   wl_display* d = wl.display;
   while (wl_display_prepare_read(d) != 0) {
     if (wl_display_dispatch_pending(d) < 0) LoseConnection();
@@ -194,7 +206,8 @@ WindowRequest HandleEvents() {
   if (wl_display_dispatch_pending(d) < 0) LoseConnection();
   ApplyConfigures();
   if (wl_display_flush(d) < 0 && errno != EAGAIN) LoseConnection();
-  return wl.quit ? WindowQuit : WindowKeepGoing;
+  if (wl.quit) return WindowsQuit;
+  return WindowReady() ? WindowsReady : WindowsWaiting;
 }
 
 int DisplayFd() { return wl_display_get_fd(wl.display); }
@@ -208,6 +221,8 @@ void CloseDisplay() {
   ReleaseEgl();
   ReleaseInput();
   if (wl.outputManager != nullptr) zxdg_output_manager_v1_destroy(wl.outputManager);
+  if (wl.fractionalScaleManager != nullptr) wp_fractional_scale_manager_v1_destroy(wl.fractionalScaleManager);
+  if (wl.viewporter != nullptr) wp_viewporter_destroy(wl.viewporter);
   if (wl.layerShell != nullptr) zwlr_layer_shell_v1_destroy(wl.layerShell);
   if (wl.wmBase != nullptr) xdg_wm_base_destroy(wl.wmBase);
   if (wl.compositor != nullptr) wl_compositor_destroy(wl.compositor);

@@ -1,12 +1,15 @@
 // Desktop OpenGL in the compatibility profile through EGL on the Wayland platform, so the
-// scene's fixed-function calls stay as they are: one context, one EGL surface per window,
-// presented at a swap interval of 0 so that showing a frame never waits for the compositor's
-// frame callbacks; the run loop's pacing alone spaces the frames.
-#include "wl_host.h"
-
+// scene's fixed-function calls stay as they are: one context, one EGL surface per window at
+// its size in pixels, presented at a swap interval of 0. EGL's own wait for the compositor
+// would block the whole program on one output that shows nothing; the program asks for the
+// frame callbacks itself and waits for them with everything else (wl_host.cpp).
+#include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GL/gl.h>
 #include <stdio.h>
+
+#include "window_system.h"
+#include "wl_host.h"
 
 // An 8-bit-a-channel config with a depth buffer, opaque where one is offered: Mesa may list
 // a 10-bit one first, and one with alpha would let the desktop show through the clear colour.
@@ -55,7 +58,7 @@ int MakeEglContext(char* error, size_t errorSize) {
 }
 
 int MakeEglSurface(WlWindow* window) {
-  window->eglWindow = wl_egl_window_create(window->surface, window->width, window->height);
+  window->eglWindow = wl_egl_window_create(window->surface, window->pixelWidth, window->pixelHeight);
   if (window->eglWindow == nullptr) return 0;
   window->eglSurface = eglCreatePlatformWindowSurface(wl.eglDisplay, wl.eglConfig, window->eglWindow, nullptr);
   if (window->eglSurface == EGL_NO_SURFACE) {
@@ -64,30 +67,50 @@ int MakeEglSurface(WlWindow* window) {
     return 0;
   }
   // The swap interval belongs to the surface current when it is set.
-  MakeWindowCurrent(window);
+  if (!MakeWindowCurrent(window)) return 1;
   eglSwapInterval(wl.eglDisplay, 0);
   return 1;
 }
 
-void ResizeEglSurface(WlWindow* window) {
-  wl_egl_window_resize(window->eglWindow, window->width, window->height, 0, 0);
-  if (wl.current == window) glViewport(0, 0, window->width, window->height);
+// Another window the context can draw into, so that the one going is current no more.
+static void MakeOtherWindowCurrent(WlWindow* going) {
+  for (WlWindow* window = NextWindow(nullptr); window != nullptr; window = NextWindow(window)) {
+    if (window != going && window->eglSurface != EGL_NO_SURFACE && !window->closed && MakeWindowCurrent(window)) {
+      return;
+    }
+  }
+  MakeWindowCurrent(nullptr);
 }
 
 void DestroyEglSurface(WlWindow* window) {
-  if (wl.current == window) MakeWindowCurrent(nullptr);
+  if (wl.current == window) MakeOtherWindowCurrent(window);
   if (window->eglSurface != EGL_NO_SURFACE) eglDestroySurface(wl.eglDisplay, window->eglSurface);
   if (window->eglWindow != nullptr) wl_egl_window_destroy(window->eglWindow);
   window->eglSurface = EGL_NO_SURFACE;
   window->eglWindow = nullptr;
 }
 
-void MakeWindowCurrent(WlWindow* window) {
-  if (window == wl.current) return;
+int MakeWindowCurrent(WlWindow* window) {
+  if (window == wl.current) return 1;
   EGLSurface surface = window != nullptr ? window->eglSurface : EGL_NO_SURFACE;
-  eglMakeCurrent(wl.eglDisplay, surface, surface, wl.context);
+  if (!eglMakeCurrent(wl.eglDisplay, surface, surface, wl.context)) {
+    EGLint code = eglGetError();
+    if (window == nullptr) {
+      // Without surfaceless contexts nothing is current until a window is: the textures
+      // and the fixed state stay in the context meanwhile.
+      eglMakeCurrent(wl.eglDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+      wl.current = nullptr;
+      return 1;
+    }
+    fprintf(stderr, "%s: EGL cannot draw into a window of %dx%d (error 0x%x); leaving it\n", kProgramName,
+            window->pixelWidth, window->pixelHeight, code);
+    window->closed = 1;
+    // EGL leaves the current surface as it was; nothing may be drawn into the one refused.
+    return 0;
+  }
   wl.current = window;
-  if (window != nullptr) glViewport(0, 0, window->width, window->height);
+  if (window != nullptr) glViewport(0, 0, window->pixelWidth, window->pixelHeight);
+  return 1;
 }
 
 void ReleaseEgl() {

@@ -1,8 +1,12 @@
 // The Wayland program's answers to the scene: its name and options, the pointer, and each
-// finished frame, drawn into every window and presented together when it is due.
+// finished frame, drawn into every window that takes it and shown in each once it is due and
+// the compositor has called back for the window's last.
+#include <stdio.h>
+
 #include "fps_overlay.h"
 #include "host_shared.h"
 #include "scene/frame_drawing.h"
+#include "scene/frame_tick.h"
 #include "scene/scene_host.h"
 #include "window_system.h"
 #include "wl_host.h"
@@ -27,30 +31,61 @@ BOOL GetCursorPos(POINT* point) {
 int ShowCursor(BOOL show) { return show ? 0 : -1; }
 
 // Finishes the frame in the window drawn into, with the -fps figures over it; ShowFrame
-// presents it when it is due.
+// shows it when it is due and the compositor is ready for it.
 void PresentFrame() {
   WlWindow* window = wl.current;
   if (window == nullptr) return;
-  if (run.showFps) DrawFpsOverlay(window->width, window->height, run.fpsText);
+  if (run.showFps) DrawFpsOverlay(window->pixelWidth, window->pixelHeight, run.fpsText);
   glFinish();
-  window->framePending = 1;
+  window->heldFrame = wl.frameNumber;
 }
 
-// The tick drew into the window current then; every other window gets the same frame.
-void DrawOtherWindows() {
-  WlWindow* ticked = wl.current;
-  for (WlWindow* window = NextWindow(nullptr); window != nullptr; window = NextWindow(window)) {
-    if (window == ticked || window->eglSurface == EGL_NO_SURFACE) continue;
-    MakeWindowCurrent(window);
-    DrawFrame();
+// A window takes the next frame once it holds none: the one it held was shown or given up.
+static int TakesFrame(const WlWindow* window) {
+  return window->eglSurface != EGL_NO_SURFACE && !window->closed && window->heldFrame == 0;
+}
+
+// The frame is advanced once, drawn by the tick into the first window that takes it, then
+// into each other one; windows still holding an unshown frame (their output shows nothing)
+// cost no drawing.
+int DrawNextFrame() {
+  WlWindow* first = NextWindow(nullptr);
+  while (first != nullptr && !(TakesFrame(first) && MakeWindowCurrent(first))) first = NextWindow(first);
+  if (first == nullptr) return 1;
+  if (++wl.frameNumber == 0) wl.frameNumber = 1;
+  AdvanceFrame();
+  for (WlWindow* window = NextWindow(first); window != nullptr; window = NextWindow(window)) {
+    if (TakesFrame(window) && MakeWindowCurrent(window)) DrawFrame();
   }
+  return 1;
 }
 
+static void OnFrameDone(void* data, wl_callback* callback, uint32_t) {
+  wl_callback_destroy(callback);
+  static_cast<WlWindow*>(data)->frameCallback = nullptr;
+}
+
+static const wl_callback_listener kFrameListener = {OnFrameDone};
+
+// Each window the compositor has called back for shows the frame it holds, asking to be
+// called back for that one in the same commit (EGL's swap commits the surface). A frame
+// drawn before its output stopped showing is older than the newest: it is given up, and the
+// window takes the next.
 void ShowFrame() {
   for (WlWindow* window = NextWindow(nullptr); window != nullptr; window = NextWindow(window)) {
-    if (!window->framePending) continue;
-    window->framePending = 0;
-    MakeWindowCurrent(window);
-    eglSwapBuffers(wl.eglDisplay, window->eglSurface);
+    if (window->eglSurface == EGL_NO_SURFACE || window->closed || window->frameCallback != nullptr ||
+        window->heldFrame == 0) {
+      continue;
+    }
+    int newest = window->heldFrame == wl.frameNumber;
+    window->heldFrame = 0;
+    if (!newest || !MakeWindowCurrent(window)) continue;
+    window->frameCallback = wl_surface_frame(window->surface);
+    wl_callback_add_listener(window->frameCallback, &kFrameListener, window);
+    if (!eglSwapBuffers(wl.eglDisplay, window->eglSurface)) {
+      fprintf(stderr, "%s: EGL cannot show a frame in a window of %dx%d (error 0x%x); leaving it\n",
+              kProgramName, window->pixelWidth, window->pixelHeight, eglGetError());
+      window->closed = 1;
+    }
   }
 }

@@ -3,7 +3,9 @@
 //
 // One process, one EGL context, one window per output: the scene's records are
 // process-wide, so the frame is advanced once and drawn into each window in turn, every
-// output showing the same moment; the windows are presented together when the frame is due.
+// output showing the same moment. A window is shown a frame once it is due and once the
+// compositor has called back for the window's last one, so an output that shows nothing
+// gets no frames and costs no drawing.
 #pragma once
 
 #include <EGL/egl.h>
@@ -13,6 +15,8 @@
 #include <wayland-egl.h>
 #include <xkbcommon/xkbcommon.h>
 
+#include "fractional-scale-v1-client-protocol.h"
+#include "viewporter-client-protocol.h"
 #include "wlr_layer_shell.h"
 #include "xdg-output-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
@@ -27,16 +31,27 @@ struct WlWindow {
   zwlr_layer_surface_v1* layerSurface = nullptr;  // on the overlay layer, where there is one
   xdg_surface* xdgSurface = nullptr;              // else an xdg toplevel
   xdg_toplevel* toplevel = nullptr;
+  // Where the compositor offers both, its preferred scale for the surface and a viewport
+  // that shows a buffer of exactly that many pixels at the surface's size.
+  wp_fractional_scale_v1* fractionalScale = nullptr;
+  wp_viewport* viewport = nullptr;
   wl_egl_window* eglWindow = nullptr;
   EGLSurface eglSurface = EGL_NO_SURFACE;
-  int width = 0;  // the size drawn at
+  int width = 0;  // the surface's size, in the compositor's logical pixels
   int height = 0;
+  int scale120 = 0;     // the scale drawn at, in 120ths
+  int pixelWidth = 0;   // the size drawn at: the surface's at that scale
+  int pixelHeight = 0;
+  int preferredScale120 = 0;   // the compositor's preferred scale (with a viewport), 0 until it says
+  uint32_t enteredOutputs = 0;  // the outputs the surface is on, a bit for each place in wl.outputs
   int configureWidth = 0;  // the last configure's size, 0 where the compositor leaves it to us
   int configureHeight = 0;
   uint32_t configureSerial = 0;
   int configurePending = 0;  // a configure to acknowledge
-  int closed = 0;            // the compositor took the surface away
-  int framePending = 0;      // a finished frame, not yet presented
+  int rescalePending = 0;    // the scale it should be drawn at may have changed
+  int closed = 0;            // the compositor took the surface away, or EGL cannot draw into it
+  wl_callback* frameCallback = nullptr;  // asked for with the frame shown last, until called back
+  unsigned heldFrame = 0;    // the frame drawn into it and not yet shown, by number; 0 none
 };
 
 // An output of the compositor's and where it lies in the layout.
@@ -49,6 +64,7 @@ struct WlOutput {
   int y = 0;
   int modeWidth = 0;  // its current mode, in pixels
   int modeHeight = 0;
+  int scale = 1;      // wl_output's integer scale
   WlWindow window;  // the full-screen window covering it
 };
 
@@ -62,6 +78,8 @@ struct WaylandHost {
   xdg_wm_base* wmBase = nullptr;
   zwlr_layer_shell_v1* layerShell = nullptr;
   zxdg_output_manager_v1* outputManager = nullptr;
+  wp_viewporter* viewporter = nullptr;
+  wp_fractional_scale_manager_v1* fractionalScaleManager = nullptr;
   wl_seat* seat = nullptr;
   wl_pointer* pointer = nullptr;
   wl_keyboard* keyboard = nullptr;
@@ -76,6 +94,7 @@ struct WaylandHost {
   int fullscreen = 0;            // one window per output, ended as the Windows saver ends
   int windowsMade = 0;           // OpenWindows has run: outputs that come later get windows at once
   WlWindow* current = nullptr;   // the window the context draws into
+  unsigned frameNumber = 0;      // of the frame drawn last
   WlOutput* pointerOutput = nullptr;  // the output whose window the pointer is over
   int pointerSeen = 0;
   double pointerFirstX = 0;      // where the pointer was first seen, on the layout
@@ -90,8 +109,11 @@ extern WaylandHost wl;
 // wl_windows.cpp: the window covering `output` in full-screen runs; our own toplevel.
 void MakeOutputWindow(WlOutput* output);
 void MakeOwnWindow();
-// Acknowledges configures and gives configured windows their EGL surface at the new size.
+// Acknowledges configures, follows scale changes, and gives each configured window its EGL
+// surface at its size in pixels; a frame drawn at another size is given up.
 void ApplyConfigures();
+// The windows that may be drawn at another scale once `output` says its new one, or goes.
+void RescaleWindowsOn(WlOutput* output);
 void DestroyWindow(WlWindow* window);
 // The window whose surface this is, or null.
 WlWindow* WindowOfSurface(wl_surface* surface);
@@ -101,10 +123,10 @@ WlWindow* NextWindow(WlWindow* window);
 // wl_egl.cpp: the EGL display, config and context; each window's EGL surface.
 int MakeEglContext(char* error, size_t errorSize);
 int MakeEglSurface(WlWindow* window);
-void ResizeEglSurface(WlWindow* window);
 void DestroyEglSurface(WlWindow* window);
-// Makes the context draw into the window (null: into nothing) at its size.
-void MakeWindowCurrent(WlWindow* window);
+// Makes the context draw into the window (null: into nothing) at its size. 0 when EGL
+// refuses: the window is then given up, as one whose EGL surface cannot be made.
+int MakeWindowCurrent(WlWindow* window);
 void ReleaseEgl();
 
 // wl_input.cpp: the seat's pointer and keyboard, following its capabilities.

@@ -1,12 +1,14 @@
 // The windows: our own xdg toplevel with -window; with -fullscreen one surface per output,
 // on the overlay layer where the compositor has the layer shell, else an xdg toplevel set
-// full screen on that output. Each gets its EGL surface at its first configure.
+// full screen on that output. Each is drawn at its output's own pixels, and gets its EGL
+// surface at its first configure.
 #include <stdio.h>
 
 #include "renderer_threads.h"
 #include "shell/gl_state.h"
 #include "window_system.h"
 #include "wl_host.h"
+#include "wl_scale.h"
 
 static const int kOwnWidth = 1280;
 static const int kOwnHeight = 720;
@@ -43,6 +45,45 @@ static void OnToplevelClose(void*, xdg_toplevel*) { wl.quit = 1; }
 
 static const xdg_toplevel_listener kToplevelListener = {OnToplevelConfigure, OnToplevelClose, nullptr, nullptr};
 
+static void FollowOutput(WlWindow* window, wl_output* shown, int entered) {
+  for (int i = 0; i < kMaxOutputs; ++i) {
+    if (!wl.outputs[i].used || wl.outputs[i].output != shown) continue;
+    uint32_t bit = 1u << i;
+    window->enteredOutputs = entered ? window->enteredOutputs | bit : window->enteredOutputs & ~bit;
+    window->rescalePending = 1;
+  }
+}
+
+static void OnSurfaceEnter(void* data, wl_surface*, wl_output* output) {
+  FollowOutput(static_cast<WlWindow*>(data), output, 1);
+}
+
+static void OnSurfaceLeave(void* data, wl_surface*, wl_output* output) {
+  FollowOutput(static_cast<WlWindow*>(data), output, 0);
+}
+
+static const wl_surface_listener kSurfaceListener = {OnSurfaceEnter, OnSurfaceLeave};
+
+static void OnPreferredScale(void* data, wp_fractional_scale_v1*, uint32_t scale120) {
+  WlWindow* window = static_cast<WlWindow*>(data);
+  window->preferredScale120 = static_cast<int>(scale120);
+  window->rescalePending = 1;
+}
+
+static const wp_fractional_scale_v1_listener kFractionalScaleListener = {OnPreferredScale};
+
+// A surface of ours, told which outputs it is on, and where the compositor can show a buffer
+// of any size through a viewport, told the scale it prefers.
+static void MakeSurface(WlWindow* window) {
+  window->surface = wl_compositor_create_surface(wl.compositor);
+  wl_surface_add_listener(window->surface, &kSurfaceListener, window);
+  if (wl.fractionalScaleManager == nullptr || wl.viewporter == nullptr) return;
+  window->fractionalScale = wp_fractional_scale_manager_v1_get_fractional_scale(wl.fractionalScaleManager,
+                                                                                window->surface);
+  wp_fractional_scale_v1_add_listener(window->fractionalScale, &kFractionalScaleListener, window);
+  window->viewport = wp_viewporter_get_viewport(wl.viewporter, window->surface);
+}
+
 // The window's surface as an xdg toplevel titled Mirvane, with app_id mirvane.
 static void MakeToplevel(WlWindow* window) {
   window->xdgSurface = xdg_wm_base_get_xdg_surface(wl.wmBase, window->surface);
@@ -58,7 +99,7 @@ void MakeOutputWindow(WlOutput* output) {
   *window = WlWindow();
   window->used = 1;
   window->output = output;
-  window->surface = wl_compositor_create_surface(wl.compositor);
+  MakeSurface(window);
   if (wl.layerShell != nullptr) {
     window->layerSurface = zwlr_layer_shell_v1_get_layer_surface(wl.layerShell, window->surface, output->output,
                                                                  ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "mirvane");
@@ -79,7 +120,7 @@ void MakeOutputWindow(WlOutput* output) {
 void MakeOwnWindow() {
   WlWindow* window = &wl.ownWindow;
   window->used = 1;
-  window->surface = wl_compositor_create_surface(wl.compositor);
+  MakeSurface(window);
   MakeToplevel(window);
   wl_surface_commit(window->surface);
 }
@@ -92,7 +133,59 @@ static void SetOpaque(WlWindow* window) {
   wl_region_destroy(region);
 }
 
+// The scale to draw at, in 120ths: the compositor's preferred one where a viewport shows the
+// buffer; else the largest of the outputs the surface is on, or before it is on any, that of
+// the output it covers (for our own window, the largest of all).
+static int WindowScale120(const WlWindow* window) {
+  if (window->viewport != nullptr && window->preferredScale120 > 0) return window->preferredScale120;
+  int scale = 0;
+  for (int i = 0; i < kMaxOutputs; ++i) {
+    if (wl.outputs[i].used && (window->enteredOutputs & (1u << i)) && wl.outputs[i].scale > scale) {
+      scale = wl.outputs[i].scale;
+    }
+  }
+  if (scale == 0 && window->output != nullptr) scale = window->output->scale;
+  for (int i = 0; scale == 0 && i < kMaxOutputs; ++i) {
+    if (wl.outputs[i].used && wl.outputs[i].scale > scale) scale = wl.outputs[i].scale;
+  }
+  return (scale > 0 ? scale : 1) * 120;
+}
+
 // A size of 0 leaves it to us: the size drawn at so far, else our own window's.
+static int ConfiguredSide(int configured, int current, int own) {
+  return configured > 0 ? configured : current > 0 ? current : own;
+}
+
+// The buffer at the window's size and scale. The scale and the viewport are the surface's
+// pending state, taken with the next buffer committed: the first frame drawn at the new
+// size, since one drawn at the old size is given up here.
+static void FitBuffer(WlWindow* window) {
+  int scale120 = WindowScale120(window);
+  int pixelWidth = PixelSide(window->width, scale120);
+  int pixelHeight = PixelSide(window->height, scale120);
+  if (window->viewport != nullptr) {
+    wp_viewport_set_destination(window->viewport, window->width, window->height);
+  } else if (scale120 != window->scale120 && wl_surface_get_version(window->surface) >= 3) {
+    wl_surface_set_buffer_scale(window->surface, scale120 / 120);
+  }
+  window->scale120 = scale120;
+  if (window->eglSurface != EGL_NO_SURFACE && pixelWidth == window->pixelWidth &&
+      pixelHeight == window->pixelHeight) {
+    return;
+  }
+  window->pixelWidth = pixelWidth;
+  window->pixelHeight = pixelHeight;
+  window->heldFrame = 0;
+  // Made anew, not resized: llvmpipe's EGL keeps drawing into a buffer it has begun (for the
+  // frame given up, or as the surface was made current) at the old size, and commits it.
+  DestroyEglSurface(window);
+  // A window the EGL surface cannot be made for goes, as if its output were not there.
+  if (!MakeEglSurface(window)) {
+    fprintf(stderr, "%s: no EGL surface for a window of %dx%d\n", kProgramName, pixelWidth, pixelHeight);
+    window->closed = 1;
+  }
+}
+
 static void ApplyConfigure(WlWindow* window) {
   window->configurePending = 0;
   if (window->layerSurface != nullptr) {
@@ -100,22 +193,14 @@ static void ApplyConfigure(WlWindow* window) {
   } else {
     xdg_surface_ack_configure(window->xdgSurface, window->configureSerial);
   }
-  int width = window->configureWidth > 0 ? window->configureWidth : window->width > 0 ? window->width : kOwnWidth;
-  int height =
-      window->configureHeight > 0 ? window->configureHeight : window->height > 0 ? window->height : kOwnHeight;
-  if (window->eglSurface != EGL_NO_SURFACE && width == window->width && height == window->height) return;
-  window->width = width;
-  window->height = height;
-  SetOpaque(window);
-  if (window->eglSurface == EGL_NO_SURFACE) {
-    // A window the EGL surface cannot be made for goes, as if its output were not there.
-    if (!MakeEglSurface(window)) {
-      fprintf(stderr, "%s: no EGL surface for a window of %dx%d\n", kProgramName, width, height);
-      window->closed = 1;
-    }
-  } else {
-    ResizeEglSurface(window);
+  int width = ConfiguredSide(window->configureWidth, window->width, kOwnWidth);
+  int height = ConfiguredSide(window->configureHeight, window->height, kOwnHeight);
+  if (width != window->width || height != window->height) {
+    window->width = width;
+    window->height = height;
+    SetOpaque(window);
   }
+  FitBuffer(window);
 }
 
 void ApplyConfigures() {
@@ -123,14 +208,31 @@ void ApplyConfigures() {
     if (window->closed) {
       DestroyWindow(window);
     } else if (window->configurePending) {
+      window->rescalePending = 0;
       ApplyConfigure(window);
+    } else if (window->rescalePending && window->width > 0) {
+      window->rescalePending = 0;
+      FitBuffer(window);
     }
+  }
+}
+
+void RescaleWindowsOn(WlOutput* output) {
+  int place = static_cast<int>(output - wl.outputs);
+  for (WlWindow* window = NextWindow(nullptr); window != nullptr; window = NextWindow(window)) {
+    if (window->output == output || (window->enteredOutputs & (1u << place)) || window->enteredOutputs == 0) {
+      window->rescalePending = 1;
+    }
+    if (!output->used) window->enteredOutputs &= ~(1u << place);
   }
 }
 
 void DestroyWindow(WlWindow* window) {
   if (!window->used) return;
   DestroyEglSurface(window);
+  if (window->frameCallback != nullptr) wl_callback_destroy(window->frameCallback);
+  if (window->viewport != nullptr) wp_viewport_destroy(window->viewport);
+  if (window->fractionalScale != nullptr) wp_fractional_scale_v1_destroy(window->fractionalScale);
   if (window->layerSurface != nullptr) zwlr_layer_surface_v1_destroy(window->layerSurface);
   if (window->toplevel != nullptr) xdg_toplevel_destroy(window->toplevel);
   if (window->xdgSurface != nullptr) xdg_surface_destroy(window->xdgSurface);
@@ -160,22 +262,22 @@ WlWindow* NextWindow(WlWindow* window) {
   return nullptr;
 }
 
-// Waits for the first configure of every window made, then draws into the first.
-// The pixels one frame draws: every output's in full screen, else a window's first size.
+// The pixels one frame draws: every window's at its first configure and its scale.
 static long FramePixels() {
-  if (!wl.fullscreen) return static_cast<long>(kOwnWidth) * kOwnHeight;
   long pixels = 0;
-  for (const WlOutput& output : wl.outputs) {
-    if (output.used) pixels += static_cast<long>(output.modeWidth) * output.modeHeight;
+  for (WlWindow* window = NextWindow(nullptr); window != nullptr; window = NextWindow(window)) {
+    int scale120 = WindowScale120(window);
+    long width = PixelSide(ConfiguredSide(window->configureWidth, 0, kOwnWidth), scale120);
+    long height = PixelSide(ConfiguredSide(window->configureHeight, 0, kOwnHeight), scale120);
+    pixels += width * height;
   }
   return pixels;
 }
 
+// Waits for the first configure of every window made, chooses the renderer's threads for
+// the pixels they ask for, then gives each its EGL surface and draws into the first.
 int OpenWindows(const Options& options, char* error, size_t errorSize) {
   wl.fullscreen = options.mode == RunModeFullscreen;
-  // llvmpipe reads its thread count as EGL first looks at the display.
-  ChooseRendererThreads(options.delayUs, FramePixels());
-  if (!MakeEglContext(error, errorSize)) return 0;
   if (wl.fullscreen) {
     if (wl.layerShell == nullptr && wl.wmBase == nullptr) {
       snprintf(error, errorSize, "the Wayland compositor offers neither the layer shell nor xdg-shell");
@@ -200,22 +302,26 @@ int OpenWindows(const Options& options, char* error, size_t errorSize) {
   for (int trip = 0; trip < kConfigureTrips; ++trip) {
     int waiting = 0;
     for (WlWindow* window = NextWindow(nullptr); window != nullptr; window = NextWindow(window)) {
-      if (window->eglSurface == EGL_NO_SURFACE) waiting = 1;
+      if (!window->configurePending && !window->closed) waiting = 1;
     }
     if (!waiting) break;
     if (wl_display_roundtrip(wl.display) < 0) {
       snprintf(error, errorSize, "the Wayland compositor ended the connection before showing a window");
       return 0;
     }
-    ApplyConfigures();
   }
+  // llvmpipe reads its thread count as EGL first looks at the display.
+  ChooseRendererThreads(options.delayUs, FramePixels());
+  if (!MakeEglContext(error, errorSize)) return 0;
+  ApplyConfigures();
   WlWindow* first = NextWindow(nullptr);
-  while (first != nullptr && first->eglSurface == EGL_NO_SURFACE) first = NextWindow(first);
+  while (first != nullptr && (first->eglSurface == EGL_NO_SURFACE || !MakeWindowCurrent(first))) {
+    first = NextWindow(first);
+  }
   if (first == nullptr) {
     snprintf(error, errorSize, "the Wayland compositor showed no window of ours");
     return 0;
   }
-  MakeWindowCurrent(first);
-  SetFixedGlState(first->width, first->height);
+  SetFixedGlState(first->pixelWidth, first->pixelHeight);
   return 1;
 }

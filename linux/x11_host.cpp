@@ -1,9 +1,14 @@
 #include "x11_host.h"
 
 #include "fps_overlay.h"
+#include "frame_pacing.h"
 #include "host_shared.h"
+#include "scene/frame_tick.h"
 #include "scene/scene_host.h"
 #include "window_system.h"
+
+// A window handed over is asked its size about twice a second.
+static const int64_t kSizeCheckUs = 500000;
 
 X11Host x11;
 
@@ -45,8 +50,18 @@ void PresentFrame() {
   x11.framePending = 1;
 }
 
-// There is one window, and the tick drew into it.
-void DrawOtherWindows() {}
+// One window, drawn into by the tick; in full screen the tick's own pointer check ends the run.
+int DrawNextFrame() {
+  int64_t now = NowUs();
+  if (x11.sizeCheckedUs == 0) x11.sizeCheckedUs = now;
+  if (now - x11.sizeCheckedUs >= kSizeCheckUs) {
+    CheckWindowSize();
+    x11.sizeCheckedUs = now;
+  }
+  if (x11.fullscreen) return FrameTick();
+  AdvanceFrame();
+  return 1;
+}
 
 void ShowFrame() {
   if (!x11.framePending) return;

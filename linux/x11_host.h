@@ -4,6 +4,7 @@
 
 #include <GL/glx.h>
 #include <X11/Xlib.h>
+#include <stdint.h>
 
 struct X11Host {
   Display* display = nullptr;
@@ -32,6 +33,11 @@ struct X11Host {
   int tryingOffscreen = 0;     // a driver's refusal of the off-screen picture is no news
   int namedErrors[16] = {};    // the kinds of X error already named on standard error
   int namedErrorCount = 0;
+  int64_t sizeCheckedUs = 0;   // when the window was last asked its size
 };
 
 extern X11Host x11;
+
+// x11_window.cpp: asks the window its size, for windows whose owner resizes them without
+// telling us.
+void CheckWindowSize();

@@ -309,12 +309,10 @@ int OpenWindows(const Options& options, char* error, size_t errorSize) {
     if (!UseGivenWindow(options.windowId, error, errorSize)) return 0;
     ChooseRendererThreads(options.delayUs, static_cast<long>(x11.width) * x11.height);
   }
-  return MakeGlContext(error, errorSize);
+  if (MakeGlContext(error, errorSize)) return 1;
+  if (x11.windowGone) error[0] = '\0';
+  return 0;
 }
-
-int WindowGone() { return x11.windowGone; }
-
-int TickWatchesCursor() { return x11.fullscreen; }
 
 // A window drawn on directly has its buffers resized by GLX; an off-screen picture is made
 // anew, and where that cannot be done the window is drawn on instead.
@@ -341,9 +339,9 @@ static int IsEndingKey(XKeyEvent* event) {
   return key == XK_q || key == XK_Q || key == XK_Escape;
 }
 
-WindowRequest HandleEvents() {
+WindowState HandleEvents() {
   Display* d = x11.display;
-  WindowRequest request = WindowKeepGoing;
+  WindowState state = WindowsReady;
   while (XPending(d)) {
     XEvent event;
     XNextEvent(d, &event);
@@ -356,14 +354,14 @@ WindowRequest HandleEvents() {
         x11.windowGone = 1;
         break;
       case KeyPress:
-        if (x11.ownWindow && IsEndingKey(&event.xkey)) request = WindowQuit;
+        if (x11.ownWindow && IsEndingKey(&event.xkey)) state = WindowsQuit;
         break;
       case ClientMessage:
-        if (x11.ownWindow && event.xclient.message_type == x11.protocolsAtom) request = WindowQuit;
+        if (x11.ownWindow && event.xclient.message_type == x11.protocolsAtom) state = WindowsQuit;
         break;
     }
   }
-  return request;
+  return x11.windowGone ? WindowsGone : state;
 }
 
 void CloseDisplay() {

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # An output whose mode changes under the program: within moments its full-screen surface,
 # and a window of its own tiled over the output, fill the new size, the scene's square view
-# stretched over it whatever its shape (the overlay's box, lt_overlay_box). Backdrop pure
-# blue, overlay pure red, no walkers.
+# stretched over it whatever its shape (the overlay's box, lt_overlay_box); and once it has
+# acknowledged a configure of a new size, every buffer it commits has that size (its own
+# trace of its requests, WAYLAND_DEBUG, says what it committed): a frame drawn at the old
+# size is dropped. Backdrop pure blue, overlay pure red, no walkers.
 source "$(dirname "$0")/wl_lib.sh"
-wl_begin resize sway swaymsg
+wl_begin resize sway swaymsg python3
 wl_start_sway 1280x720
 lt_plain_data "$E2E_WORK/data" 0000ff ff0000 000000 0
 
@@ -34,12 +36,14 @@ filled() {
 
 for mode in -fullscreen -window; do
   wl_swaymsg output HEADLESS-1 mode 1280x720
+  LT_ENV=(WAYLAND_DEBUG=1)
   wl_start "$mode" -data-dir "$E2E_WORK/data"
   wl_wait_output 20 "0 0 255" HEADLESS-1 1280 720 || e2e_die "$mode: the backdrop never covered the output"
   # A fifth of the fade in, so the overlay shows.
   e2e_sleep_until_drawn_plus 1.8
   follows 1024x768 800x600 1920x1080 640x480
   e2e_check "$mode: still running after the resizes" lt_alive "$PROGRAM_PID"
+  wl_acks_kept "$mode"
   kill -TERM "$PROGRAM_PID"
   lt_expect_exit "$mode: exit code after SIGTERM" "$PROGRAM_PID" 5 0
 done

@@ -28,7 +28,8 @@
 # behind for long; lt_end ends the program, then the helpers, then the compositors.
 MIRVANE_ROOT=${MIRVANE_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}
 MIRVANE_PROGRAM=${MIRVANE_PROGRAM:-$MIRVANE_ROOT/build/linux/mirvane-wayland}
-source "$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/../linux/linux_lib.sh"
+WL_LIB_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$WL_LIB_DIR/../linux/linux_lib.sh"
 MIRVANE_WL_TOOLS=${MIRVANE_WL_TOOLS:-$MIRVANE_ROOT/build/native/tests/wayland}
 MIRVANE_LINUX_DIR=${MIRVANE_LINUX_DIR:-$MIRVANE_ROOT/build/linux}
 WL_USER=nobody
@@ -304,6 +305,26 @@ wl_wait_output() {
   done
   e2e_log "$output never showed $want over ${w}x$h; the last screenshot is $shot"
   return 1
+}
+
+# --- what the program committed ----------------------------------------------------------------
+
+# wl_commits LOG last|acks: the buffers committed, from the program's WAYLAND_DEBUG=1 trace on
+# its standard error (wl_commits.py says what each prints).
+wl_commits() { python3 "$WL_LIB_DIR/wl_commits.py" "$@"; }
+
+# wl_committed WANT: the last buffer committed on the program's one surface is WANT, "WIDTH
+# HEIGHT SCALE SHOWNWIDTH SHOWNHEIGHT"; for wl_until.
+wl_committed() { [ "$(wl_commits "$PROGRAM_ERR" last)" = "$1" ]; }
+
+# wl_acks_kept WHAT: after each acknowledged configure of a size, every buffer committed was
+# shown at that size: no frame drawn at the old size came after the ack.
+wl_acks_kept() {
+  local report
+  report=$(wl_commits "$PROGRAM_ERR" acks)
+  e2e_check "$1: after each configure acknowledged, buffers of its size alone (acks, commits judged: ${report##*$'\n'})" \
+    wl_commits "$PROGRAM_ERR" acks
+  [ "$(wc -l <<<"$report")" -le 1 ] || e2e_log "$report"
 }
 
 # --- input --------------------------------------------------------------------------------
