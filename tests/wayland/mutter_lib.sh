@@ -76,7 +76,8 @@ wl_mutter_shot() {
   rm -f "$png" "$file"
   if wl_ask "$MUTTER_IN" "$MUTTER_OUT" node "$2" >>"$E2E_OUT/gst.log"; then
     wl_as timeout 10 gst-launch-1.0 -q pipewiresrc path="$ANSWER" num-buffers=3 ! videoconvert ! \
-      pngenc snapshot=true ! filesink location="$png" >>"$E2E_OUT/gst.log" 2>&1
+      pngenc snapshot=true ! filesink location="$png" >>"$E2E_OUT/gst.log" 2>&1 ||
+      echo "gst-launch-1.0 for node $ANSWER: exit $?" >>"$E2E_OUT/gst.log"
     [ -s "$png" ] && convert "$png" -alpha off "$file" 2>>"$E2E_OUT/gst.log"
   fi
   echo "$file"

@@ -78,6 +78,22 @@ wl_start_bus() {
   wl_set_environment
 }
 
+# wl_end_compositor: ends what the case started so far by pid (the program's runs, which
+# the case has ended itself, the helpers, the compositor with its bus and the rest) and
+# empties the runtime and home folders, so that the case can start another compositor that
+# remembers nothing of this one.
+wl_end_compositor() {
+  local pid
+  for pid in "${LT_PIDS[@]}"; do
+    lt_alive "$pid" && { e2e_log "pid $pid still running; killed"; kill -KILL "$pid"; }
+  done
+  for pid in "${LT_WINDOW_PIDS[@]}" "${LT_X_PIDS[@]}"; do kill -TERM "$pid" 2>/dev/null; done
+  for pid in "${LT_PIDS[@]}" "${LT_WINDOW_PIDS[@]}" "${LT_X_PIDS[@]}"; do wait "$pid" 2>/dev/null; done
+  LT_PIDS=() LT_WINDOW_PIDS=() LT_X_PIDS=()
+  rm -rf "${E2E_WORK:?}"/runtime/* "$E2E_WORK"/runtime/.[!.]* "$E2E_WORK"/home/* "$E2E_WORK"/home/.[!.]*
+  WL_SOCKET="" WL_SWAYSOCK="" WL_BUS=""
+}
+
 # wl_ask IN OUT COMMAND...: one command to a helper started by lt_tool (IN its descriptor, OUT
 # its answers' file) that answers each with a line "done[ ANSWER]" or "error WHY"; waits 20 s
 # at most for it. Sets ANSWER to what followed "done"; fails on an error or no answer.
