@@ -19,16 +19,25 @@ install(FILES ${MIRVANE_PACKAGE_DIR}/mirvane-add-to-xscreensaver.1 DESTINATION s
 install(PROGRAMS ${MIRVANE_PACKAGE_DIR}/mirvane-add-to-xscreensaver DESTINATION bin)
 install(FILES ${MIRVANE_PACKAGE_DIR}/copyright DESTINATION share/doc/mirvane)
 
-# The .desktop names the program by its full path, under the prefix given to `cmake
-# --install` (or /usr in the package), which is known only then. It is made in a folder of
-# the build tree named for the destination and removed once installed, so installs into
-# two prefixes at once share no file.
+# The .desktop files name the programs by their full paths, under the prefix given to
+# `cmake --install` (or /usr in the package), which is known only then. They are made in a
+# folder of the build tree named for the destination and removed once installed, so
+# installs into two prefixes at once share no file. The idle mode's autostart entry goes
+# beside the pictures, not into /etc/xdg/autostart: each user who wants it copies it
+# (README), as no desktop should start a saver for everyone.
+if(TARGET mirvane-wayland)
+  set(install_idle_desktop "
+  set(MIRVANE_WAYLAND_PROGRAM \"\${CMAKE_INSTALL_PREFIX}/bin/mirvane-wayland\")
+  configure_file(\"${MIRVANE_PACKAGE_DIR}/mirvane-idle.desktop.in\" \"\${folder}/mirvane-idle.desktop\" @ONLY)
+  file(INSTALL \"\${folder}/mirvane-idle.desktop\" DESTINATION \"\${CMAKE_INSTALL_PREFIX}/share/mirvane\")")
+endif()
 install(CODE "
   string(MD5 destination \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
   set(folder \"${CMAKE_CURRENT_BINARY_DIR}/desktop-\${destination}\")
   set(MIRVANE_PROGRAM \"\${CMAKE_INSTALL_PREFIX}/libexec/xscreensaver/mirvane\")
   configure_file(\"${MIRVANE_PACKAGE_DIR}/mirvane.desktop.in\" \"\${folder}/mirvane.desktop\" @ONLY)
   file(INSTALL \"\${folder}/mirvane.desktop\" DESTINATION \"\${CMAKE_INSTALL_PREFIX}/share/applications/screensavers\")
+  ${install_idle_desktop}
   file(REMOVE_RECURSE \"\${folder}\")
 ")
 

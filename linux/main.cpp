@@ -14,6 +14,7 @@
 #include "host_shared.h"
 #include "scene/scene_host.h"
 #include "scene/scene_start.h"
+#include "scene/scene_state.h"
 #include "shell/frame_figures.h"
 #include "signals.h"
 #include "window_system.h"
@@ -146,21 +147,29 @@ int main(int argc, char** argv) {
   // Before any window, so a missing picture or an unusable size never flashes one.
   if (!PicturesReadable(error, sizeof error) || !SceneSizesFit(options, error, sizeof error)) return Fail(error);
 
-  if (!OpenDisplay(options.displayName, error, sizeof error)) return Fail(error);
-  if (!OpenWindows(options, error, sizeof error)) {
-    if (error[0] != '\0') return Fail(error);
-    Release();
-    return 0;
-  }
-  run.showFps = options.showFps;
-
-  int started = StartScene();
-  if (started) RunLoop(options);
-  ShowCursor(TRUE);
-  ReleaseScene();
-  if (!started) {
-    return Fail("cannot start the scene: out of memory, or a picture could no longer be read");
-  }
+  // Shown once; in the idle mode, each time the seat goes idle, every showing a saver
+  // started afresh: the connection (which waits for the idle period first), the windows,
+  // the GL context with a renderer thread count for the outputs there then, and the scene
+  // from the mandala's first fade in. Nothing of a showing is kept while hidden.
+  do {
+    if (!OpenDisplay(options.displayName, error, sizeof error)) return Fail(error);
+    if (!OpenWindows(options, error, sizeof error)) {
+      if (error[0] != '\0') return Fail(error);
+      Release();
+      return 0;
+    }
+    run.showFps = options.showFps;
+    scene = SceneState();
+    fpsCounter = FpsCounter();
+    int started = StartScene();
+    if (started) RunLoop(options);
+    ShowCursor(TRUE);
+    ReleaseScene();
+    if (!started) {
+      return Fail("cannot start the scene: out of memory, or a picture could no longer be read");
+    }
+    CloseDisplay();
+  } while (options.mode == RunModeIdle && !EndSignalled());
   Release();
   return 0;
 }

@@ -12,6 +12,7 @@ void PrintUsage(FILE* out, const ProgramOptions& program) {
           "                    q, Esc or closing the window ends it\n"
           "  -fullscreen       %s\n",
           program.name, program.fullscreenHelp);
+  if (program.idleHelp != nullptr) fprintf(out, "  -idle SECONDS     %s\n", program.idleHelp);
   if (program.givenWindows) {
     fputs("  -root             draw into the window in XSCREENSAVER_WINDOW, else the root window\n"
           "  -window-id ID     draw into the window ID (hex 0x... or decimal)\n",
@@ -73,7 +74,8 @@ int ReadOptions(int argc, char** argv, const ProgramOptions& program, const char
     if (!program.givenWindows && (!strcmp(name, "root") || !strcmp(name, "window-id"))) {
       return Fail(error, errorSize, "unknown option '%s'", arg);
     }
-    int takesValue = !strcmp(name, "window-id") || !strcmp(name, "delay") ||
+    if (program.idleHelp == nullptr && !strcmp(name, "idle")) return Fail(error, errorSize, "unknown option '%s'", arg);
+    int takesValue = !strcmp(name, "window-id") || !strcmp(name, "idle") || !strcmp(name, "delay") ||
                      !strcmp(name, "walkers") || !strcmp(name, "strips") || !strcmp(name, "data-dir") ||
                      !strcmp(name, "display");
     const char* value = nullptr;
@@ -95,6 +97,16 @@ int ReadOptions(int argc, char** argv, const ProgramOptions& program, const char
       if (!ReadWindowId(value, &options->windowId)) {
         return Fail(error, errorSize, "'%s' is not a window id (hex 0x... or decimal)", value);
       }
+    } else if (!strcmp(name, "idle")) {
+      options->mode = RunModeIdle;
+      int seconds = 0;
+      if (strspn(value, "0123456789") != strlen(value) || !ReadInt(value, &seconds) || seconds < 1 ||
+          seconds > kMaxIdleSeconds) {
+        snprintf(error, errorSize, "-idle '%s': the idle time is a whole number of seconds from 1 to %d", value,
+                 kMaxIdleSeconds);
+        return 0;
+      }
+      options->idleSeconds = seconds;
     } else if (!strcmp(name, "delay")) {
       if (!ReadInt(value, &delay) || delay < 0) {
         return Fail(error, errorSize, "'%s' is not a frame period in microseconds", value);

@@ -8,11 +8,16 @@ enum RunMode {
   RunModeFullscreen,  // a window of its own over the whole screen, ended as the Windows saver ends
   RunModeRoot,        // the window a screen-saver daemon names, or the root window
   RunModeWindowId,    // a window named on the command line
+  RunModeIdle,        // resident, covering every output after a time without input, as full screen
 };
+
+// -idle's SECONDS: a whole number from 1 to this (a day).
+const int kMaxIdleSeconds = 86400;
 
 struct Options {
   int mode = RunModeWindow;
   unsigned long windowId = 0;  // for RunModeRoot and RunModeWindowId; 0 in root mode: the real root
+  int idleSeconds = 0;         // for RunModeIdle
   long delayUs = 20000;        // target frame period
   int walkersGiven = 0;
   int walkers = 0;
@@ -31,6 +36,7 @@ struct ProgramOptions {
   int givenWindows;            // -root and -window-id exist: it draws into windows daemons hand over
   const char* fullscreenHelp;  // what -fullscreen does, in the usage (lines after the first indented)
   const char* displayHelp;     // what -display NAME names
+  const char* idleHelp = nullptr;  // what -idle SECONDS does, where the program has it
 };
 
 // Reads argv (options take one or two dashes) for `program`. `screensaverWindow` is the

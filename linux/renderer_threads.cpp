@@ -3,6 +3,7 @@
 #include <sched.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 // One frame of the scene on llvmpipe, measured on a 15-core machine from 640x480 to
 // 3840x2160: a part no thread count shortens (binning, handing the frame to the X server)
@@ -27,11 +28,15 @@ int RendererThreads(long periodUs, long pixels, int cores) {
   return cores;
 }
 
+// A count this process set itself is chosen again for the pixels of the time, as the
+// Wayland idle mode makes its context anew for each showing; the user's stands.
+static char chosen[16] = "";
+
 void ChooseRendererThreads(long periodUs, long pixels) {
-  if (getenv("LP_NUM_THREADS") != nullptr) return;
+  const char* set = getenv("LP_NUM_THREADS");
+  if (set != nullptr && (chosen[0] == '\0' || strcmp(set, chosen) != 0)) return;
   cpu_set_t allowed;
   int cores = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 1;
-  char count[16];
-  snprintf(count, sizeof count, "%d", RendererThreads(periodUs, pixels, cores));
-  setenv("LP_NUM_THREADS", count, 0);
+  snprintf(chosen, sizeof chosen, "%d", RendererThreads(periodUs, pixels, cores));
+  setenv("LP_NUM_THREADS", chosen, 1);
 }

@@ -10,6 +10,6 @@
 int RendererThreads(long periodUs, long pixels, int cores);
 
 // Sets LP_NUM_THREADS to that count for the cores this process may run on, unless the user
-// has set it. llvmpipe reads it when GLX or EGL first looks at the display, so this comes
+// has set it; a count it set before is chosen again. llvmpipe reads it when GLX or EGL first looks at the display, so this comes
 // before that.
 void ChooseRendererThreads(long periodUs, long pixels);

@@ -7,8 +7,10 @@
 #include <string.h>
 #include <unistd.h>
 
+#include "frame_pacing.h"
 #include "window_system.h"
 #include "wl_host.h"
+#include "wl_idle.h"
 
 WaylandHost wl;
 
@@ -126,6 +128,8 @@ static void OnGlobal(void*, wl_registry* registry, uint32_t name, const char* in
     FollowSeat(wl.seat);
   } else if (!strcmp(interface, wl_output_interface.name)) {
     AddOutput(name, version);
+  } else {
+    TakeIdleGlobal(registry, name, interface, version);
   }
 }
 
@@ -159,6 +163,10 @@ int OpenDisplay(const char* name, char* error, size_t errorSize) {
   }
   if (wl.compositor == nullptr) {
     snprintf(error, errorSize, "the Wayland compositor offers no wl_compositor");
+    return 0;
+  }
+  if (!OpenSessionWait()) {
+    snprintf(error, errorSize, "cannot wait on the compositor's connection: %s", strerror(errno));
     return 0;
   }
   return 1;
@@ -206,14 +214,26 @@ WindowState HandleEvents() {
   if (wl_display_dispatch_pending(d) < 0) LoseConnection();
   ApplyConfigures();
   if (wl_display_flush(d) < 0 && errno != EAGAIN) LoseConnection();
+  // GNOME's idle monitor, followed while the saver shows too, so that its words come in the
+  // order they were said. Without the session bus the session is over.
+  if (!HandleIdleEvents()) _exit(1);
+  if (wl.fullscreen && !wl.quit && FocusLost(wl.focus, NowUs())) {
+    wl.quit = 1;
+    wl.endedUnseen = 1;
+  }
+  FollowSessionWait();
   if (wl.quit) return WindowsQuit;
   return WindowReady() ? WindowsReady : WindowsWaiting;
 }
 
-int DisplayFd() { return wl_display_get_fd(wl.display); }
+int DisplayFd() { return SessionWaitFd(); }
 
 void CloseDisplay() {
   if (wl.display == nullptr) return;
+  if (wl.windowsMade) IdleShowingEnded(&idleShowing, !wl.endedUnseen);
+  StopIdleWatch();
+  CloseSessionWait();
+  if (wl.remakeCheck != nullptr) wl_callback_destroy(wl.remakeCheck);
   DestroyWindow(&wl.ownWindow);
   for (WlOutput& output : wl.outputs) {
     if (output.used) RemoveOutput(&output);

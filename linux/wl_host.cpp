@@ -17,7 +17,9 @@ const ProgramOptions kProgramOptions = {
     kProgramName, 0,
     "cover every output, pointer hidden; a key press, a button or a\n"
     "                    pointer move of more than 5 pixels ends it",
-    "the Wayland display to draw on (default: $WAYLAND_DISPLAY)"};
+    "the Wayland display to draw on (default: $WAYLAND_DISPLAY)",
+    "stay resident; after SECONDS without input cover every output as\n"
+    "                    -fullscreen does, until input ends the showing"};
 
 // Where the pointer was last seen over our windows; the run's end is decided from the
 // seat's events, not from here.

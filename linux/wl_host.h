@@ -17,6 +17,7 @@
 
 #include "fractional-scale-v1-client-protocol.h"
 #include "viewporter-client-protocol.h"
+#include "wl_session_rules.h"
 #include "wlr_layer_shell.h"
 #include "xdg-output-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
@@ -52,6 +53,8 @@ struct WlWindow {
   int closed = 0;            // the compositor took the surface away, or EGL cannot draw into it
   wl_callback* frameCallback = nullptr;  // asked for with the frame shown last, until called back
   unsigned heldFrame = 0;    // the frame drawn into it and not yet shown, by number; 0 none
+  int activated = 0;         // an xdg toplevel's last configure said so
+  int64_t madeUs = 0;
 };
 
 // An output of the compositor's and where it lies in the layout.
@@ -66,6 +69,7 @@ struct WlOutput {
   int modeHeight = 0;
   int scale = 1;      // wl_output's integer scale
   WlWindow window;  // the full-screen window covering it
+  int remakeWindow = 0;  // its window was closed under it, to be made again if it stays
 };
 
 // More outputs than this are not covered; no desktop has them.
@@ -83,6 +87,7 @@ struct WaylandHost {
   wl_seat* seat = nullptr;
   wl_pointer* pointer = nullptr;
   wl_keyboard* keyboard = nullptr;
+  wl_touch* touch = nullptr;
   xkb_context* xkb = nullptr;
   xkb_keymap* keymap = nullptr;
   xkb_state* keyState = nullptr;
@@ -101,7 +106,10 @@ struct WaylandHost {
   double pointerFirstY = 0;
   double pointerX = 0;
   double pointerY = 0;
+  wl_callback* remakeCheck = nullptr;  // the round trip before closed windows are made again
   int quit = 0;                  // the user asked to end the run
+  int endedUnseen = 0;           // ... or no input did: the front lost, no surface left
+  FocusWatch focus;              // whether the full-screen windows are still in front
 };
 
 extern WaylandHost wl;
@@ -129,6 +137,14 @@ void DestroyEglSurface(WlWindow* window);
 int MakeWindowCurrent(WlWindow* window);
 void ReleaseEgl();
 
-// wl_input.cpp: the seat's pointer and keyboard, following its capabilities.
+// wl_session_wait.cpp: one descriptor for the run loop to wait on, readable when the
+// compositor or the session bus has something, or when the focus rule's time runs out.
+int OpenSessionWait();
+int SessionWaitFd();
+// After handling events: the timer set for the focus rule, the bus watched for what it needs.
+void FollowSessionWait();
+void CloseSessionWait();
+
+// wl_input.cpp: the seat's pointer, keyboard and touch, following its capabilities.
 void FollowSeat(wl_seat* seat);
 void ReleaseInput();

@@ -1,11 +1,14 @@
-// The seat's pointer and keyboard. In a full-screen run any key, any button or wheel, or
-// the pointer moving more than 5 pixels from where it was first seen (on either axis, on
-// the whole layout) ends it, as the Windows saver ends, and the pointer is hidden over our
-// surfaces; in a window of our own, q, Q and Escape end it.
+// The seat's pointer, keyboard and touch screen. In a full-screen run any key, any button
+// or wheel, a touch, or the pointer moving more than 5 pixels from where it was first seen
+// (on either axis, on the whole layout) ends it, as the Windows saver ends, and the pointer
+// is hidden over our surfaces; so does the keyboard going to another client's window for
+// good (wl_session_rules.h). In a window of our own, q, Q and Escape end it, and losing the
+// keyboard is what windows do.
 #include <linux/input-event-codes.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include "frame_pacing.h"
 #include "wl_host.h"
 
 static const double kPointerSlack = 5;
@@ -86,9 +89,16 @@ static void OnKeymap(void*, wl_keyboard*, uint32_t format, int32_t fd, uint32_t 
   wl.keyState = state;
 }
 
-// Keys already down when the focus comes are no press of the user's.
-static void OnKeyboardEnter(void*, wl_keyboard*, uint32_t, wl_surface*, wl_array*) {}
-static void OnKeyboardLeave(void*, wl_keyboard*, uint32_t, wl_surface*) {}
+// Keys already down when the focus comes are no press of the user's. A leave names the
+// surface left, or none once it is destroyed: ours only, either way, since the keyboard
+// enters another client's surfaces unseen.
+static void OnKeyboardEnter(void*, wl_keyboard*, uint32_t, wl_surface* surface, wl_array*) {
+  if (WindowOfSurface(surface) != nullptr) FocusKeyboardEnter(&wl.focus);
+}
+
+static void OnKeyboardLeave(void*, wl_keyboard*, uint32_t, wl_surface*) {
+  FocusKeyboardLeave(&wl.focus, NowUs());
+}
 
 // Any key ends a full-screen run; q, Q and Escape end a window of our own.
 static void OnKey(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state) {
@@ -113,6 +123,22 @@ static void OnRepeatInfo(void*, wl_keyboard*, int32_t, int32_t) {}
 static const wl_keyboard_listener kKeyboardListener = {OnKeymap, OnKeyboardEnter, OnKeyboardLeave,
                                                        OnKey,    OnModifiers,     OnRepeatInfo};
 
+// A finger put down ends a full-screen run as a button does; where it moves and lifts does
+// not matter.
+static void OnTouchDown(void*, wl_touch*, uint32_t, uint32_t, wl_surface*, int32_t, wl_fixed_t, wl_fixed_t) {
+  if (wl.fullscreen) wl.quit = 1;
+}
+
+static void OnTouchUp(void*, wl_touch*, uint32_t, uint32_t, int32_t) {}
+static void OnTouchMotion(void*, wl_touch*, uint32_t, int32_t, wl_fixed_t, wl_fixed_t) {}
+static void OnTouchFrame(void*, wl_touch*) {}
+static void OnTouchCancel(void*, wl_touch*) {}
+static void OnTouchShape(void*, wl_touch*, int32_t, wl_fixed_t, wl_fixed_t) {}
+static void OnTouchOrientation(void*, wl_touch*, int32_t, wl_fixed_t) {}
+
+static const wl_touch_listener kTouchListener = {OnTouchDown,   OnTouchUp,    OnTouchMotion,     OnTouchFrame,
+                                                 OnTouchCancel, OnTouchShape, OnTouchOrientation};
+
 static void ReleasePointer() {
   if (wl.pointer == nullptr) return;
   if (wl_pointer_get_version(wl.pointer) >= WL_POINTER_RELEASE_SINCE_VERSION) {
@@ -133,8 +159,18 @@ static void ReleaseKeyboard() {
   wl.keyboard = nullptr;
 }
 
+static void ReleaseTouch() {
+  if (wl.touch == nullptr) return;
+  if (wl_touch_get_version(wl.touch) >= WL_TOUCH_RELEASE_SINCE_VERSION) {
+    wl_touch_release(wl.touch);
+  } else {
+    wl_touch_destroy(wl.touch);
+  }
+  wl.touch = nullptr;
+}
+
 // A headless seat may gain its pointer only when a virtual one joins it, and a real one
-// loses its keyboard when it is unplugged.
+// loses its keyboard when it is unplugged: no window of another's took the keys then.
 static void OnCapabilities(void*, wl_seat* seat, uint32_t capabilities) {
   if ((capabilities & WL_SEAT_CAPABILITY_POINTER) && wl.pointer == nullptr) {
     wl.pointer = wl_seat_get_pointer(seat);
@@ -145,8 +181,15 @@ static void OnCapabilities(void*, wl_seat* seat, uint32_t capabilities) {
   if ((capabilities & WL_SEAT_CAPABILITY_KEYBOARD) && wl.keyboard == nullptr) {
     wl.keyboard = wl_seat_get_keyboard(seat);
     wl_keyboard_add_listener(wl.keyboard, &kKeyboardListener, nullptr);
-  } else if (!(capabilities & WL_SEAT_CAPABILITY_KEYBOARD)) {
+  } else if (!(capabilities & WL_SEAT_CAPABILITY_KEYBOARD) && wl.keyboard != nullptr) {
     ReleaseKeyboard();
+    FocusKeyboardGone(&wl.focus);
+  }
+  if ((capabilities & WL_SEAT_CAPABILITY_TOUCH) && wl.touch == nullptr) {
+    wl.touch = wl_seat_get_touch(seat);
+    wl_touch_add_listener(wl.touch, &kTouchListener, nullptr);
+  } else if (!(capabilities & WL_SEAT_CAPABILITY_TOUCH)) {
+    ReleaseTouch();
   }
 }
 
@@ -159,6 +202,7 @@ void FollowSeat(wl_seat* seat) { wl_seat_add_listener(seat, &kSeatListener, null
 void ReleaseInput() {
   ReleasePointer();
   ReleaseKeyboard();
+  ReleaseTouch();
   if (wl.seat != nullptr) {
     if (wl_seat_get_version(wl.seat) >= WL_SEAT_RELEASE_SINCE_VERSION) {
       wl_seat_release(wl.seat);

@@ -4,10 +4,12 @@
 // surface at its first configure.
 #include <stdio.h>
 
+#include "frame_pacing.h"
 #include "renderer_threads.h"
 #include "shell/gl_state.h"
 #include "window_system.h"
 #include "wl_host.h"
+#include "wl_idle.h"
 #include "wl_scale.h"
 
 static const int kOwnWidth = 1280;
@@ -22,7 +24,7 @@ static void OnLayerConfigure(void* data, zwlr_layer_surface_v1*, uint32_t serial
   window->configurePending = 1;
 }
 
-// Its output went, or the compositor wants the overlay for itself.
+// Its output is going, or the compositor wanted the overlay for itself (ApplyConfigures).
 static void OnLayerClosed(void* data, zwlr_layer_surface_v1*) { static_cast<WlWindow*>(data)->closed = 1; }
 
 static const zwlr_layer_surface_v1_listener kLayerListener = {OnLayerConfigure, OnLayerClosed};
@@ -35,10 +37,25 @@ static void OnXdgSurfaceConfigure(void* data, xdg_surface*, uint32_t serial) {
 
 static const xdg_surface_listener kXdgSurfaceListener = {OnXdgSurfaceConfigure};
 
-static void OnToplevelConfigure(void* data, xdg_toplevel*, int32_t width, int32_t height, wl_array*) {
+// Whether any full-screen toplevel of ours is the activated one: where there is no layer
+// shell, a window of another's opened over the saver takes that from it.
+static int AnyActivated() {
+  for (const WlOutput& output : wl.outputs) {
+    if (output.used && output.window.used && output.window.activated) return 1;
+  }
+  return 0;
+}
+
+static void OnToplevelConfigure(void* data, xdg_toplevel*, int32_t width, int32_t height, wl_array* states) {
   WlWindow* window = static_cast<WlWindow*>(data);
   window->configureWidth = width;
   window->configureHeight = height;
+  window->activated = 0;
+  const uint32_t* state = static_cast<const uint32_t*>(states->data);
+  for (size_t i = 0; i < states->size / sizeof *state; ++i) {
+    if (state[i] == XDG_TOPLEVEL_STATE_ACTIVATED) window->activated = 1;
+  }
+  if (window != &wl.ownWindow) FocusActivated(&wl.focus, AnyActivated(), NowUs());
 }
 
 static void OnToplevelClose(void*, xdg_toplevel*) { wl.quit = 1; }
@@ -98,6 +115,7 @@ void MakeOutputWindow(WlOutput* output) {
   WlWindow* window = &output->window;
   *window = WlWindow();
   window->used = 1;
+  window->madeUs = NowUs();
   window->output = output;
   MakeSurface(window);
   if (wl.layerShell != nullptr) {
@@ -203,10 +221,40 @@ static void ApplyConfigure(WlWindow* window) {
   FitBuffer(window);
 }
 
+// A closed layer surface is made again once a round trip shows its output is still there:
+// an output that goes closes its surface just before the output itself goes. One the
+// compositor would not show, or closed again within a second, is not made again: it would
+// only be closed again, at the round trip's pace.
+static const int64_t kRemadeLifeUs = 1000000;
+
+static void OnRemakeCheck(void*, wl_callback* callback, uint32_t) {
+  wl_callback_destroy(callback);
+  wl.remakeCheck = nullptr;
+  for (WlOutput& output : wl.outputs) {
+    if (output.used && output.remakeWindow && !output.window.used) MakeOutputWindow(&output);
+    output.remakeWindow = 0;
+  }
+}
+
+static const wl_callback_listener kRemakeCheckListener = {OnRemakeCheck};
+
+static void CloseWindow(WlWindow* window) {
+  WlOutput* output = window->output;
+  int remake = window->layerSurface != nullptr && output != nullptr && window->eglSurface != EGL_NO_SURFACE &&
+               NowUs() - window->madeUs >= kRemadeLifeUs;
+  DestroyWindow(window);
+  if (!remake) return;
+  output->remakeWindow = 1;
+  if (wl.remakeCheck == nullptr) {
+    wl.remakeCheck = wl_display_sync(wl.display);
+    wl_callback_add_listener(wl.remakeCheck, &kRemakeCheckListener, nullptr);
+  }
+}
+
 void ApplyConfigures() {
   for (WlWindow* window = NextWindow(nullptr); window != nullptr; window = NextWindow(window)) {
     if (window->closed) {
-      DestroyWindow(window);
+      CloseWindow(window);
     } else if (window->configurePending) {
       window->rescalePending = 0;
       ApplyConfigure(window);
@@ -214,6 +262,11 @@ void ApplyConfigures() {
       window->rescalePending = 0;
       FitBuffer(window);
     }
+  }
+  // With nothing left to show and nothing coming, the saver is over rather than running unseen.
+  if (wl.windowsMade && NextWindow(nullptr) == nullptr && wl.remakeCheck == nullptr && !wl.quit) {
+    wl.quit = 1;
+    wl.endedUnseen = 1;
   }
 }
 
@@ -274,10 +327,37 @@ static long FramePixels() {
   return pixels;
 }
 
+static int AnyOutput() {
+  for (const WlOutput& output : wl.outputs) {
+    if (output.used) return 1;
+  }
+  return 0;
+}
+
 // Waits for the first configure of every window made, chooses the renderer's threads for
-// the pixels they ask for, then gives each its EGL surface and draws into the first.
+// the pixels they ask for, then gives each its EGL surface and draws into the first. In the
+// idle mode, waits for the seat to be idle first.
 int OpenWindows(const Options& options, char* error, size_t errorSize) {
-  wl.fullscreen = options.mode == RunModeFullscreen;
+  wl.fullscreen = options.mode == RunModeFullscreen || options.mode == RunModeIdle;
+  // Each showing of the idle mode is a saver of its own, with its own input rule.
+  wl.quit = 0;
+  wl.focus = FocusWatch();
+  wl.pointerSeen = 0;
+  wl.endedUnseen = 0;
+  if (options.mode == RunModeIdle) {
+    if (!StartIdleWatch(options.idleSeconds, error, errorSize)) return 0;
+    // With no output to cover, this idle period passes unshown.
+    int waited = WaitForIdle();
+    while (waited && !AnyOutput()) {
+      IdleShowingEnded(&idleShowing, 0);
+      waited = WaitForIdle();
+    }
+    if (!waited) {
+      // A signal: the run ends as quietly as a showing does.
+      error[0] = '\0';
+      return 0;
+    }
+  }
   if (wl.fullscreen) {
     if (wl.layerShell == nullptr && wl.wmBase == nullptr) {
       snprintf(error, errorSize, "the Wayland compositor offers neither the layer shell nor xdg-shell");

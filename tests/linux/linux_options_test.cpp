@@ -14,7 +14,7 @@ namespace {
 // program does, and one that does not, as the Wayland program.
 const ProgramOptions kGivenWindows = {"mirvane", 1, "cover the whole screen", "the X display"};
 const ProgramOptions kOwnWindowsOnly = {"mirvane-wayland", 0, "cover every output\n                    and more",
-                                        "the Wayland display"};
+                                        "the Wayland display", "show after SECONDS idle"};
 
 struct Read {
   int ok;
@@ -261,6 +261,57 @@ TEST(LinuxOptions, KnowOnlyTheProgramsOwnOptions) {
     EXPECT_NE(own.find(std::string("\n  ") + option), std::string::npos) << option;
     EXPECT_NE(given.find(std::string("\n  ") + option), std::string::npos) << option;
   }
+}
+
+// -idle belongs to the program that has it, and its idle time is whole seconds from 1 to a
+// day: nothing a user could mistake for minutes or milliseconds, nothing a compositor's
+// 32-bit millisecond timeout cannot hold.
+TEST(LinuxOptions, TakeAnIdleTimeOfWholeSeconds) {
+  struct IdleCase {
+    std::vector<const char*> args;
+    int seconds;  // 0: refused
+  };
+  const IdleCase cases[] = {
+      {{"-idle", "1"}, 1},
+      {{"--idle", "300"}, 300},
+      {{"-idle", "86400"}, 86400},
+      {{"-idle", "0600"}, 600},
+      {{"-fullscreen", "-idle", "60", "-delay", "30000"}, 60},
+      {{"-idle", "0"}, 0},
+      {{"-idle", "86401"}, 0},
+      {{"-idle", "99999999999999999999"}, 0},
+      {{"-idle", "-5"}, 0},
+      {{"-idle", "+5"}, 0},
+      {{"-idle", "5m"}, 0},
+      {{"-idle", "1.5"}, 0},
+      {{"-idle", ""}, 0},
+      {{"-idle", " 5"}, 0},
+  };
+  for (const IdleCase& c : cases) {
+    SCOPED_TRACE(Joined(c.args, nullptr));
+    Read read = ReadArgs(c.args, nullptr, kOwnWindowsOnly);
+    if (c.seconds == 0) {
+      EXPECT_FALSE(read.ok);
+      EXPECT_NE(read.error.find(std::string("-idle '") + c.args[1] + "': the idle time is a whole number of seconds"),
+                std::string::npos)
+          << read.error;
+      continue;
+    }
+    ASSERT_TRUE(read.ok) << read.error;
+    EXPECT_EQ(read.options.mode, RunModeIdle);
+    EXPECT_EQ(read.options.idleSeconds, c.seconds);
+  }
+  Read missing = ReadArgs({"-idle"}, nullptr, kOwnWindowsOnly);
+  EXPECT_FALSE(missing.ok);
+  EXPECT_EQ(missing.error, "option '-idle' needs a value");
+  // A later mode wins over the idle mode, as modes do.
+  EXPECT_EQ(ReadArgs({"-idle", "5", "-window"}, nullptr, kOwnWindowsOnly).options.mode, RunModeWindow);
+
+  Read x11 = ReadArgs({"-idle", "5"}, nullptr);
+  EXPECT_FALSE(x11.ok);
+  EXPECT_EQ(x11.error, "unknown option '-idle'");
+  EXPECT_EQ(Usage(kGivenWindows).find("-idle"), std::string::npos);
+  EXPECT_NE(Usage(kOwnWindowsOnly).find("\n  -idle SECONDS     show after SECONDS idle\n"), std::string::npos);
 }
 
 }  // namespace

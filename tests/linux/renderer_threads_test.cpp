@@ -62,6 +62,11 @@ TEST(ChooseRendererThreads, SetsTheCountOnlyWhenTheUserHasNot) {
   unsetenv("LP_NUM_THREADS");
   ChooseRendererThreads(100000, 320L * 240);
   EXPECT_STREQ(getenv("LP_NUM_THREADS"), "0");
+  // Its own count, chosen again for another size, as each showing of the idle mode does.
+  ChooseRendererThreads(0, k720p);
+  EXPECT_GE(atoi(getenv("LP_NUM_THREADS")), 1);
+  ChooseRendererThreads(100000, 320L * 240);
+  EXPECT_STREQ(getenv("LP_NUM_THREADS"), "0");
   setenv("LP_NUM_THREADS", "7", 1);
   ChooseRendererThreads(100000, 320L * 240);
   EXPECT_STREQ(getenv("LP_NUM_THREADS"), "7");

@@ -7,7 +7,8 @@
 # - the manual pages: `man` renders them with no warning, mirvane.6 names every option the
 #   usage of either program names, and the add command's page and mirvane-wayland's are
 #   mirvane.6;
-# - the .desktop: desktop-file-validate reports no error or warning.
+# - the .desktop and the idle mode's autostart entry: desktop-file-validate reports no error
+#   or warning in either.
 source "$(dirname "$0")/install_lib.sh"
 li_begin config_files
 prefix=$E2E_WORK/prefix
@@ -69,7 +70,8 @@ for command in mirvane-add-to-xscreensaver mirvane-wayland; do
     "$(MANWIDTH=80 man -l "$man6" 2>&1 | sed 1d)"
 done
 
-desktop=$prefix/share/applications/screensavers/mirvane.desktop
-desktop-file-validate "$desktop" >"$E2E_OUT/desktop-file-validate.log" 2>&1
-e2e_check_eq "desktop-file-validate's exit status" "$?" 0
-e2e_check_eq "its errors and warnings" "$(grep -E ': (error|warning):' "$E2E_OUT/desktop-file-validate.log")" ""
+for desktop in applications/screensavers/mirvane.desktop mirvane/mirvane-idle.desktop; do
+  desktop-file-validate "$prefix/share/$desktop" >"$E2E_OUT/desktop-file-validate.log" 2>&1
+  e2e_check_eq "desktop-file-validate's exit status for $desktop" "$?" 0
+  e2e_check_eq "its errors and warnings" "$(grep -E ': (error|warning):' "$E2E_OUT/desktop-file-validate.log")" ""
+done

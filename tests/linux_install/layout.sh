@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # `cmake --install build/linux --prefix P` lays out exactly the files of layout.txt under P,
 # with those modes even under a umask of 077 (the folders follow the umask, as CMake makes
-# them); each is the build's or the source's own; and the .desktop runs the program at P
-# with --root, also when another install into another prefix runs at the same time.
+# them); each is the build's or the source's own; the .desktop runs the program at P with
+# --root, also when another install into another prefix runs at the same time; and the idle
+# mode's autostart entry runs P's mirvane-wayland -idle.
 source "$(dirname "$0")/install_lib.sh"
 li_begin layout
 here=$(cd "$(dirname "$0")" && pwd)
@@ -33,6 +34,9 @@ desktop=$prefix/share/applications/screensavers/mirvane.desktop
 e2e_check_eq "the .desktop's Exec" "$(sed -n 's/^Exec=//p' "$desktop")" "$prefix/libexec/xscreensaver/mirvane --root"
 e2e_check_eq "the .desktop's TryExec" "$(sed -n 's/^TryExec=//p' "$desktop")" "$prefix/libexec/xscreensaver/mirvane"
 e2e_check_eq "the .desktop's Categories" "$(sed -n 's/^Categories=//p' "$desktop")" "Screensaver;"
+autostart=$prefix/share/mirvane/mirvane-idle.desktop
+e2e_check_eq "the autostart entry's Exec" "$(sed -n 's/^Exec=//p' "$autostart")" "$prefix/bin/mirvane-wayland -idle 240"
+e2e_check_eq "the autostart entry's TryExec" "$(sed -n 's/^TryExec=//p' "$autostart")" "$prefix/bin/mirvane-wayland"
 
 # Installs into two prefixes at once, twenty times over: each has its own .desktop, naming
 # its own prefix.

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Bad input gets one clear line on standard error and exit 1, never a crash: no compositor to
 # connect to, a missing picture. A bad command line, including the X11 program's -root and
-# -window-id, which mean nothing here, gets its reason and the usage on standard error,
-# exit 1; -help the usage on standard output, exit 0.
+# -window-id, which mean nothing here, and an idle time that is not whole seconds, gets
+# its reason and the usage on standard error, exit 1; -help the usage on standard output, exit 0.
 source "$(dirname "$0")/wl_lib.sh"
 wl_begin bad_input sway
 wl_start_sway 320x240
@@ -47,7 +47,7 @@ e2e_check_eq "-help: exit code" "$EXIT_CODE" 0
 e2e_check "-help: nothing on stderr" test ! -s "$PROGRAM_ERR"
 usage=$(cat "$PROGRAM_OUT")
 e2e_check_eq "-help: the usage's first line" "$(head -n 1 "$PROGRAM_OUT")" "usage: mirvane-wayland [option...]"
-for option in -window -fullscreen -delay -walkers -strips -fps -data-dir -display -help; do
+for option in -window -fullscreen -idle -delay -walkers -strips -fps -data-dir -display -help; do
   e2e_check "-help names $option" grep -q -- "^  $option\b" "$PROGRAM_OUT"
 done
 for option in -root -window-id; do
@@ -59,7 +59,10 @@ e2e_check "--help: the same usage, exit $EXIT_CODE" test "$EXIT_CODE" = 0 -a "$(
 
 for run in "-bogus|unknown option '-bogus'" "-root|unknown option '-root'" \
   "--window-id 0x10|unknown option '--window-id'" "--delay|option '--delay' needs a value" \
-  "-walkers many|'many' is not a number of walkers" "-delay -1|'-1' is not a frame period in microseconds"; do
+  "-walkers many|'many' is not a number of walkers" "-delay -1|'-1' is not a frame period in microseconds" \
+  "-idle 0|-idle '0': the idle time is a whole number of seconds from 1 to 86400" \
+  "-idle 5m|-idle '5m': the idle time is a whole number of seconds from 1 to 86400" \
+  "-idle|option '-idle' needs a value"; do
   IFS='|' read -r args reason <<<"$run"
   # shellcheck disable=SC2086
   wl_start -data-dir "$E2E_WORK/data" $args
