@@ -4,7 +4,6 @@
 // command a line on standard input and answers "done" once KWin has had it:
 //   key NAME      a key pressed and released (Escape, Return, space, q, a, Shift_L)
 //   by DX DY      the pointer moved DX, DY pixels
-//   to X Y        the pointer put at X, Y of the layout, in logical pixels
 //   click         the left button pressed and released
 //   scroll        the wheel turned one step down
 //   touch X Y     a finger put down at X, Y of the layout and lifted
@@ -64,8 +63,6 @@ static int Send(const char* line) {
   }
   if (sscanf(line, "by %lf %lf", &x, &y) == 2) {
     org_kde_kwin_fake_input_pointer_motion(fake_input, wl_fixed_from_double(x), wl_fixed_from_double(y));
-  } else if (sscanf(line, "to %lf %lf", &x, &y) == 2) {
-    org_kde_kwin_fake_input_pointer_motion_absolute(fake_input, wl_fixed_from_double(x), wl_fixed_from_double(y));
   } else if (sscanf(line, "touch %lf %lf", &x, &y) == 2) {
     org_kde_kwin_fake_input_touch_down(fake_input, 0, wl_fixed_from_double(x), wl_fixed_from_double(y));
     org_kde_kwin_fake_input_touch_frame(fake_input);

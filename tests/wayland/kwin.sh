@@ -2,7 +2,7 @@
 # -fullscreen under KDE's compositor (headless KWin 5.27, with the layer shell), two outputs:
 # the scene covers both, the overlay fades in over the first's middle as on sway; the second
 # taken away (kscreen-doctor disable), the program goes on drawing on the first; given back,
-# the second is covered again. Each change is first seen done: KWin lists the output as
+# the second is covered again; the wheel ends it. Each change is first seen done: KWin lists the output as
 # enabled (or no longer does) and a client sees its wl_output come (or go). Backdrop pure
 # blue, overlay pure red, no walkers.
 source "$(dirname "$0")/kwin_lib.sh"
@@ -31,6 +31,6 @@ wl_until 5000 kwin_outputs "Virtual-0:1280x720@1 Virtual-1:1280x720@1" 2 ||
   e2e_die "Virtual-1 did not come back (KWin lists $(wl_kwin_outputs))"
 e2e_check "Virtual-1, back, covered again within 5 s" wl_wait_output 5 "0 0 255" Virtual-1 1280 720
 
-kill -TERM "$PROGRAM_PID"
-lt_expect_exit "exit code after SIGTERM" "$PROGRAM_PID" 5 0
+wl_kwin_input scroll || e2e_die "KWin took no wheel turn"
+lt_expect_exit "the wheel through KWin's seat ends it" "$PROGRAM_PID" 5 0
 lt_expect_stderr "nothing on stderr" "$PROGRAM_ERR" ""

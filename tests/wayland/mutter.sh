@@ -2,7 +2,7 @@
 # -fullscreen under GNOME's compositor (headless mutter 43, no layer shell: an xdg full-screen
 # toplevel per output): the scene covers the monitor, the overlay fades in over its middle as
 # on sway; a monitor added while it runs is covered; taken away, the program goes on drawing
-# on the other; added again, covered again. Each change is first seen done: mutter lists the
+# on the other; added again, covered again; a click ends it. Each change is first seen done: mutter lists the
 # monitor (or no longer does) and a client sees its wl_output come (or go). Backdrop pure
 # blue, overlay pure red, no walkers.
 source "$(dirname "$0")/mutter_lib.sh"
@@ -33,6 +33,10 @@ for round in added "added again"; do
   e2e_check "$WL_OUTPUT goes on: its overlay's fade moves" wl_fade_moves 5 "$WL_OUTPUT" 1280 720
   e2e_check "$WL_OUTPUT still covered" wl_wait_output 5 "0 0 255" "$WL_OUTPUT" 1280 720
 done
-kill -TERM "$PROGRAM_PID"
-lt_expect_exit "exit code after SIGTERM" "$PROGRAM_PID" 5 0
+# mutter gives a window mapped under a still pointer the pointer only on the pointer's next
+# event, which it does not pass on: a move of a pixel first, which the ending rule allows.
+wl_mutter by 1 0 || e2e_die "mutter took no pointer move"
+e2e_check "a pixel's move keeps it running" wl_stays 500
+wl_mutter click || e2e_die "mutter took no click"
+lt_expect_exit "a click through mutter's seat ends it" "$PROGRAM_PID" 5 0
 lt_expect_stderr "nothing on stderr" "$PROGRAM_ERR" ""

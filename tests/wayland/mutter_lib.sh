@@ -11,6 +11,8 @@
 # - input comes through RemoteDesktop, whose devices join the seat on their first event,
 #   which is lost: throw-away events go first, until a client sees the seat's keyboard,
 #   pointer and touch;
+# - a window mapped under a pointer that has not moved gets the pointer (wl_pointer.enter)
+#   only on the pointer's next event, which goes to nobody: a click then is lost;
 # - scale 2 needs a monitor of 2560x1440 (mutter refuses it for 1280x720);
 # - virtual monitors added with ScreenCast's RecordVirtual take their size from the stream's
 #   reader, which stays while the monitor does.

@@ -46,10 +46,6 @@ drawn_at() {
   e2e_check "$1: overlay box $box, want $(lt_overlay_box "$w" "$h")" lt_box_near "$box" "$(lt_overlay_box "$w" "$h")"
 }
 
-# stays_for MS: the program still runs MS milliseconds on.
-ended() { ! lt_alive "$PROGRAM_PID"; }
-stays_for() { ! wl_until "$1" ended; }
-
 # pointer_at X,Y|none: the pointer pushed into the top left corner, then moved X, Y from
 # there; or, on KWin, no pointer on the seat.
 pointer_at() {
@@ -87,7 +83,7 @@ while read -r compositor pixels scale shown then shown_then pointer <&3; do
   drawn_at "$compositor at $scale" "$w $h ${shown/x/ }"
   if [ "$then" != - ]; then
     scaled_to "$then"
-    e2e_check "$compositor from $scale to $then: still running 1 s on" stays_for 1000
+    e2e_check "$compositor from $scale to $then: still running 1 s on" wl_stays 1000
     drawn_at "$compositor from $scale to $then while running" "$w $h ${shown_then/x/ }"
   fi
   wl_acks_kept "$compositor at $scale"

@@ -116,6 +116,10 @@ wl_ask() {
   return 1
 }
 
+# wl_stays MS: the program still runs MS milliseconds on.
+wl_stays() { ! wl_until "$1" wl_program_ended; }
+wl_program_ended() { ! lt_alive "$PROGRAM_PID"; }
+
 # wl_output_globals: how many wl_output globals a client connecting now sees.
 wl_output_globals() { wl_as weston-info 2>/dev/null | grep -c "interface: 'wl_output'"; }
 
