@@ -78,7 +78,9 @@ list.")
     string(APPEND CPACK_DEBIAN_PACKAGE_DESCRIPTION "
 
 On Wayland desktops, mirvane-wayland covers every output with the same scene
-and ends on input; swayidle runs it after a time without input.")
+and ends on input; swayidle runs it after a time without input, or it waits
+for the session to be idle itself (GNOME, KDE Plasma, sway), started at login
+from the autostart entry in /usr/share/mirvane.")
     string(APPEND CPACK_DEBIAN_PACKAGE_SUGGESTS ", swayidle")
   endif()
   set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

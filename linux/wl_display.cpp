@@ -36,12 +36,7 @@ static void OnGeometry(void* data, wl_output*, int32_t x, int32_t y, int32_t, in
   }
 }
 
-static void OnMode(void* data, wl_output*, uint32_t flags, int32_t width, int32_t height, int32_t) {
-  WlOutput* output = static_cast<WlOutput*>(data);
-  if (!(flags & WL_OUTPUT_MODE_CURRENT)) return;
-  output->modeWidth = width;
-  output->modeHeight = height;
-}
+static void OnMode(void*, wl_output*, uint32_t, int32_t, int32_t, int32_t) {}
 
 // Scales come before the done that ends the output's news: windows on it are drawn at the
 // new scale once that comes.
@@ -213,6 +208,9 @@ WindowState HandleEvents() {
   }
   if (wl_display_dispatch_pending(d) < 0) LoseConnection();
   ApplyConfigures();
+  // Making an EGL surface reads the connection for EGL's own queue and can leave events of
+  // ours queued, a frame callback among them, which no wait on the connection would see.
+  if (wl_display_dispatch_pending(d) < 0) LoseConnection();
   if (wl_display_flush(d) < 0 && errno != EAGAIN) LoseConnection();
   // GNOME's idle monitor, followed while the saver shows too, so that its words come in the
   // order they were said. Without the session bus the session is over.

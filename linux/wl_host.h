@@ -53,6 +53,7 @@ struct WlWindow {
   int closed = 0;            // the compositor took the surface away, or EGL cannot draw into it
   wl_callback* frameCallback = nullptr;  // asked for with the frame shown last, until called back
   unsigned heldFrame = 0;    // the frame drawn into it and not yet shown, by number; 0 none
+  int closedByCompositor = 0;  // a layer surface's closed event, not EGL, did it
   int activated = 0;         // an xdg toplevel's last configure said so
   int64_t madeUs = 0;
 };
@@ -65,8 +66,6 @@ struct WlOutput {
   zxdg_output_v1* xdgOutput = nullptr;
   int x = 0;  // logical position, for the pointer's place on the whole layout
   int y = 0;
-  int modeWidth = 0;  // its current mode, in pixels
-  int modeHeight = 0;
   int scale = 1;      // wl_output's integer scale
   WlWindow window;  // the full-screen window covering it
   int remakeWindow = 0;  // its window was closed under it, to be made again if it stays

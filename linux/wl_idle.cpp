@@ -4,11 +4,10 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "signals.h"
-#include "window_system.h"
-
 #include "ext-idle-notify-v1-client-protocol.h"
 #include "idle-client-protocol.h"
+#include "signals.h"
+#include "window_system.h"
 #include "wl_host.h"
 
 IdleShowing idleShowing;

@@ -9,6 +9,7 @@
 #include <string.h>
 #include <systemd/sd-bus.h>
 
+#include "window_system.h"
 #include "wl_idle.h"
 
 static const char kMonitorName[] = "org.gnome.Mutter.IdleMonitor";
@@ -40,7 +41,7 @@ static int OnWatchFired(sd_bus_message* message, void*, sd_bus_error*) {
     IdleSourceIdle(&idleShowing);
     sd_bus_error failure = SD_BUS_ERROR_NULL;
     if (AddWatch("AddUserActiveWatch", &activeWatch, 0, &failure) < 0) {
-      fprintf(stderr, "mirvane-wayland: GNOME's idle monitor refused a user-active watch: %s\n",
+      fprintf(stderr, "%s: GNOME's idle monitor refused a user-active watch: %s\n", kProgramName,
               failure.message != nullptr ? failure.message : "no reason given");
     }
     sd_bus_error_free(&failure);
@@ -85,7 +86,7 @@ int HandleMutterIdleEvents() {
   for (;;) {
     int result = sd_bus_process(bus, nullptr);
     if (result < 0) {
-      fprintf(stderr, "mirvane-wayland: lost the session bus: %s\n", strerror(-result));
+      fprintf(stderr, "%s: lost the session bus: %s\n", kProgramName, strerror(-result));
       return 0;
     }
     if (result == 0) return 1;

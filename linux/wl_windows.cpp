@@ -25,7 +25,11 @@ static void OnLayerConfigure(void* data, zwlr_layer_surface_v1*, uint32_t serial
 }
 
 // Its output is going, or the compositor wanted the overlay for itself (ApplyConfigures).
-static void OnLayerClosed(void* data, zwlr_layer_surface_v1*) { static_cast<WlWindow*>(data)->closed = 1; }
+static void OnLayerClosed(void* data, zwlr_layer_surface_v1*) {
+  WlWindow* window = static_cast<WlWindow*>(data);
+  window->closed = 1;
+  window->closedByCompositor = 1;
+}
 
 static const zwlr_layer_surface_v1_listener kLayerListener = {OnLayerConfigure, OnLayerClosed};
 
@@ -221,10 +225,10 @@ static void ApplyConfigure(WlWindow* window) {
   FitBuffer(window);
 }
 
-// A closed layer surface is made again once a round trip shows its output is still there:
-// an output that goes closes its surface just before the output itself goes. One the
-// compositor would not show, or closed again within a second, is not made again: it would
-// only be closed again, at the round trip's pace.
+// A layer surface the compositor closed is made again once a round trip shows its output is
+// still there: an output that goes closes its surface just before the output itself goes.
+// One the compositor would not show, or closed again within a second, is not made again:
+// it would only be closed again, at the round trip's pace; nor one EGL gave up on.
 static const int64_t kRemadeLifeUs = 1000000;
 
 static void OnRemakeCheck(void*, wl_callback* callback, uint32_t) {
@@ -240,7 +244,7 @@ static const wl_callback_listener kRemakeCheckListener = {OnRemakeCheck};
 
 static void CloseWindow(WlWindow* window) {
   WlOutput* output = window->output;
-  int remake = window->layerSurface != nullptr && output != nullptr && window->eglSurface != EGL_NO_SURFACE &&
+  int remake = window->closedByCompositor && output != nullptr && window->eglSurface != EGL_NO_SURFACE &&
                NowUs() - window->madeUs >= kRemadeLifeUs;
   DestroyWindow(window);
   if (!remake) return;

@@ -21,7 +21,7 @@ e2e_check_eq "Architecture" "$(field Architecture)" "$(dpkg --print-architecture
 e2e_check_eq "Section" "$(field Section)" x11
 e2e_check "a Maintainer with an address" grep -qE '^.+ <[^ ]+@[^ ]+>$' <<<"$(field Maintainer)"
 depends=$(field Depends)
-for library in libc6 libx11-6 libxinerama1 libglx0 libopengl0 libegl1 libwayland-client0 libwayland-egl1 \
+for library in libc6 libx11-6 libxinerama1 libglx0 libopengl0 libegl1 libwayland-client0 libwayland-egl1 libsystemd0 \
   libxkbcommon0; do
   e2e_check "Depends names $library ($depends)" grep -qE "(^|, )$library( |,|$)" <<<"$depends"
 done

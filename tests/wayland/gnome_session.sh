@@ -24,15 +24,7 @@ full_screen_shown() {
 # A window of another's, opened over the saver: once mutter has given it the keyboard, the
 # saver ends with exit 0 within the half second and a little.
 full_screen_shown 1280 720
-lt_tool later_window '' "${LT_AS[@]}" env "${WL_ENV[@]}" "$MIRVANE_WL_TOOLS/later_window"
-later=$TOOL_OUT
-wl_until 10000 grep -q '^keyboard enter' "$later" || e2e_die "mutter never gave the later window the keyboard"
-given=$(date +%s%N)
-lt_wait_exit "$PROGRAM_PID" 5
-e2e_check_eq "a later window with the keyboard: exit code" "$EXIT_CODE" 0
-e2e_check "it ended within 2 s of the window's keyboard ($(sl_since_ms "$given") ms)" test "$(sl_since_ms "$given")" -le 2000
-lt_expect_stderr "a later window: nothing on stderr" "$PROGRAM_ERR" ""
-kill -TERM "$TOOL_PID"
+sl_later_window_ends_it
 
 full_screen_shown 1280 720
 wl_mutter touch 640 360

@@ -2,7 +2,8 @@
 # mirvane-wayland in a KDE Plasma session (headless KWin 5.27, with the layer shell and
 # ext-idle-notify-v1, which the program takes before org_kde_kwin_idle): the idle mode, its
 # input from KWin's fake input; a window opened over the saver, which stays under its layer
-# surface but takes the keyboard, ends it (exit 0); a touch ends it; with two outputs, the
+# surface but takes the keyboard, ends it (exit 0), and in the idle mode ends that showing,
+# the next waiting for the user to come back; a touch ends it; with two outputs, the
 # keyboard moving between its layer surfaces is no loss; and an output taken away
 # (kscreen-doctor) closes that output's surface for good while the other goes on.
 source "$(dirname "$0")/session_lib.sh"
@@ -13,6 +14,23 @@ sl_data
 SL_INPUT=wl_kwin_input
 sl_idle_round 1280 720
 e2e_check_eq "idle mode: nothing on stderr" "$(cat "$PROGRAM_ERR")" ""
+
+# In the idle mode, a window that takes the keyboard ends the showing but not the program,
+# and with the seat idle all along the next showing waits for the user to come back.
+$SL_INPUT key Shift_L
+wl_start -idle 2 -data-dir "$SL_DATA"
+wl_until 15000 sl_shown || e2e_die "idle mode: never shown"
+lt_tool later_window '' "${LT_AS[@]}" env "${WL_ENV[@]}" "$MIRVANE_WL_TOOLS/later_window"
+wl_until 10000 grep -q '^keyboard enter' "$TOOL_OUT" || e2e_die "the later window never got the keyboard"
+e2e_check "idle mode, a later window: the showing ends within 2 s" wl_until 2000 sl_hidden
+sleep 4
+e2e_check "not shown again while nobody came back (4 s, two idle times)" sl_hidden
+e2e_check "still running" lt_alive "$PROGRAM_PID"
+$SL_INPUT key Shift_L
+sent=$(date +%s%N)
+sl_wait_shown 15 "$sent" "the user back and gone again"
+kill -TERM "$TOOL_PID"
+lt_signal_ends TERM
 
 # full_screen_shown: -fullscreen, until both outputs are covered, then 1.5 s more: the
 # keyboard goes to one layer surface of ours, then may move to the other.
@@ -26,15 +44,7 @@ full_screen_shown() {
 full_screen_shown
 sleep 1.5
 e2e_check "two outputs covered: still running 1.5 s on" lt_alive "$PROGRAM_PID"
-lt_tool later_window '' "${LT_AS[@]}" env "${WL_ENV[@]}" "$MIRVANE_WL_TOOLS/later_window"
-later=$TOOL_OUT
-wl_until 10000 grep -q '^keyboard enter' "$later" || e2e_die "KWin never gave the later window the keyboard"
-given=$(date +%s%N)
-lt_wait_exit "$PROGRAM_PID" 5
-e2e_check_eq "a later window with the keyboard: exit code" "$EXIT_CODE" 0
-e2e_check "it ended within 2 s of the window's keyboard ($(sl_since_ms "$given") ms)" test "$(sl_since_ms "$given")" -le 2000
-lt_expect_stderr "a later window: nothing on stderr" "$PROGRAM_ERR" ""
-kill -TERM "$TOOL_PID"
+sl_later_window_ends_it
 
 full_screen_shown
 wl_kwin_input touch 640 360

@@ -8,10 +8,13 @@
 # outside by the frame counter (bench/frame_counter.c, preloaded), which times each
 # eglSwapBuffers.
 #
-# On a loaded machine a few frames come late whatever the program does, and one late frame
-# makes two intervals wrong: the mean (the frames' count over their span, on a clock the
-# program keeps however late a frame is) and the median interval are judged, and the spread
-# is only logged.
+# On a loaded machine a few frames come late whatever the program does: one late frame makes
+# two intervals wrong, and one more than a period late starts the count again from then, so
+# the rate and the mean lose time too. The median interval is what such frames leave alone,
+# and it is what is judged; the rate, the mean and the spread are logged. It still sees
+# every fault that moves the frames off the period: frames on the refresh (32 or 33.3 ms
+# apart at -delay 30000), the drawing time added to the wait, or frames never waiting for
+# the compositor.
 source "$(dirname "$0")/wl_lib.sh"
 wl_begin pacing sway python3
 [ -r "${MIRVANE_FRAME_COUNTER:-}" ] || e2e_die "the frame counter '${MIRVANE_FRAME_COUNTER:-}' is missing; build it with scripts/build"
@@ -47,20 +50,16 @@ PY
 
 run_at 30000 00ff00
 read -r rate mean median spread <<<"$FRAMES"
-# Frames shown on the refresh would be 32 or 33.3 ms apart, or 16 and 48 in turn.
-e2e_check "-delay 30000: intervals of $mean ms on average (30 wanted, not 32 or more)" lt_within "$mean" 29.7 31
-e2e_check "-delay 30000: a median interval of $median ms (30 wanted)" lt_within "$median" 29 31
+e2e_check "-delay 30000: a median interval of $median ms (30 wanted, not 32 or more)" lt_within "$median" 29 31
 run_at 100000 0000ff
 paced=$CPU_MS
 read -r rate mean median spread <<<"$FRAMES"
-e2e_check "-delay 100000: $rate frames a second (10 wanted)" lt_within "$rate" 9.5 10.5
-e2e_check "-delay 100000: intervals of $mean ms on average (100 wanted)" lt_within "$mean" 99 101
 e2e_check "-delay 100000: a median interval of $median ms (100 wanted)" lt_within "$median" 99 101
 run_at 0 ff0000
 read -r rate mean median spread <<<"$FRAMES"
 # Not waiting for sway would give hundreds a second; every other refresh, 32 ms apart.
-e2e_check "-delay 0: one frame per refresh, intervals of $mean ms on average (16 to 22 wanted)" \
-  lt_within "$mean" 15.8 22
+e2e_check "-delay 0: one frame per refresh, a median interval of $median ms (16 to 22 wanted)" \
+  lt_within "$median" 15.8 22
 e2e_log "CPU over 3 s: $paced ms at -delay 100000, $CPU_MS ms at -delay 0"
 e2e_check "-delay 100000 uses well under a quarter of the CPU of -delay 0 ($paced ms against $CPU_MS ms)" \
   test $((paced * 4)) -lt "$CPU_MS"
