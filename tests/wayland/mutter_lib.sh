@@ -7,7 +7,8 @@
 # - `mutter --headless --wayland --no-x11 --virtual-monitor WxH`, in a session bus of its
 #   own; MUTTER_DEBUG_RESET_IDLETIME=1 lets the tests reset its idle time;
 # - screens are read through ScreenCast, one PipeWire stream a monitor, and one frame taken
-#   with gst-launch-1.0 (pipewire and wireplumber running in the same runtime folder);
+#   with gst-launch-1.0 (pipewire and wireplumber running in the same runtime folder, PipeWire's
+#   socket there before mutter starts, or mutter casts nothing);
 # - input comes through RemoteDesktop, whose devices join the seat on their first event,
 #   which is lost: throw-away events go first, until a client sees the seat's keyboard,
 #   pointer and touch;
@@ -32,6 +33,8 @@ wl_start_mutter() {
     "${LT_AS[@]}" env "${WL_ENV[@]}" timeout "$LT_X_LIMIT" "$part" </dev/null >>"$E2E_OUT/$part.log" 2>&1 &
     LT_X_PIDS+=("$!")
   done
+  # mutter looks for PipeWire once, as it starts.
+  wl_until 10000 test -S "$E2E_WORK/runtime/pipewire-0" || e2e_die "PipeWire did not start (see $E2E_OUT/pipewire.log)"
   "${LT_AS[@]}" env "${WL_ENV[@]}" MUTTER_DEBUG_RESET_IDLETIME=1 timeout "$LT_X_LIMIT" \
     mutter --headless --wayland --no-x11 --wayland-display=wayland-mirvane --virtual-monitor "$size" \
     </dev/null >>"$E2E_OUT/mutter.log" 2>&1 &

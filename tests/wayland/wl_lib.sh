@@ -87,11 +87,23 @@ wl_end_compositor() {
   for pid in "${LT_PIDS[@]}"; do
     lt_alive "$pid" && { e2e_log "pid $pid still running; killed"; kill -KILL "$pid"; }
   done
-  for pid in "${LT_WINDOW_PIDS[@]}" "${LT_X_PIDS[@]}"; do kill -TERM "$pid" 2>/dev/null; done
-  for pid in "${LT_PIDS[@]}" "${LT_WINDOW_PIDS[@]}" "${LT_X_PIDS[@]}"; do wait "$pid" 2>/dev/null; done
+  for pid in "${LT_WINDOW_PIDS[@]}"; do kill -TERM "$pid" 2>/dev/null; done
+  for pid in "${LT_PIDS[@]}" "${LT_WINDOW_PIDS[@]}"; do wait "$pid" 2>/dev/null; done
+  for pid in "${LT_X_PIDS[@]}"; do kill -TERM "$pid" 2>/dev/null; done
+  # mutter, once it has applied a monitor configuration, takes the first SIGTERM but does
+  # not finish quitting; the second, with its handler gone, ends it.
+  wl_until 5000 wl_none_alive "${LT_X_PIDS[@]}" ||
+    { e2e_log "the compositor is still running 5 s after SIGTERM; sent another"; kill -TERM "$WL_COMPOSITOR"; }
+  for pid in "${LT_X_PIDS[@]}"; do wait "$pid" 2>/dev/null; done
   LT_PIDS=() LT_WINDOW_PIDS=() LT_X_PIDS=()
   rm -rf "${E2E_WORK:?}"/runtime/* "$E2E_WORK"/runtime/.[!.]* "$E2E_WORK"/home/* "$E2E_WORK"/home/.[!.]*
   WL_SOCKET="" WL_SWAYSOCK="" WL_BUS=""
+}
+
+wl_none_alive() {
+  local pid
+  for pid in "$@"; do lt_alive "$pid" && return 1; done
+  return 0
 }
 
 # wl_ask IN OUT COMMAND...: one command to a helper started by lt_tool (IN its descriptor, OUT
