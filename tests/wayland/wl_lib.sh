@@ -1,8 +1,9 @@
 # Sourced by every case of the Wayland program: runs the real mirvane-wayland under a
 # headless compositor of the case's own (sway, or weston for the cases that need a compositor
 # without the layer shell), reads back what it drew with grim, and drives it with wtype
-# (keys), virtual_pointer (the pointer) and swaymsg (outputs). The program, the checks and
-# the plain pictures are the Linux program's cases' (linux_lib.sh).
+# (keys), virtual_pointer (the pointer) and swaymsg (outputs); mutter_lib.sh and kwin_lib.sh
+# add GNOME's and KDE's compositors, each with a session bus of its own. The program, the
+# checks and the plain pictures are the Linux program's cases' (linux_lib.sh).
 #
 #   MIRVANE_PROGRAM      the program under test (default build/linux/mirvane-wayland)
 #   MIRVANE_RUNNER       words put in front of it, as the sanitizer runs do (default none)
