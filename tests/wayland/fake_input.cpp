@@ -4,17 +4,16 @@
 // command a line on standard input and answers "done" once KWin has had it:
 //   key NAME      a key pressed and released (Escape, Return, space, q, a, Shift_L)
 //   by DX DY      the pointer moved DX, DY pixels
-//   to X Y        the pointer put at X, Y of the layout, in logical pixels
 //   click         the left button pressed and released
 //   scroll        the wheel turned one step down
 //   touch X Y     a finger put down at X, Y of the layout and lifted
 // Exit 1 when KWin offers no fake input or goes.
 #include <linux/input-event-codes.h>
-#include <poll.h>
 #include <stdio.h>
 #include <string.h>
 #include <wayland-client.h>
 
+#include "command_loop.h"
 #include "fake-input-client-protocol.h"
 
 static org_kde_kwin_fake_input* fake_input = nullptr;
@@ -38,17 +37,6 @@ struct NamedKey {
 static const NamedKey kKeys[] = {{"Escape", KEY_ESC}, {"Return", KEY_ENTER}, {"space", KEY_SPACE},
                                  {"q", KEY_Q},        {"a", KEY_A},          {"Shift_L", KEY_LEFTSHIFT}};
 
-// Waits for a command, following the compositor meanwhile; 0 when it has gone.
-static int WaitForLine(wl_display* display) {
-  for (;;) {
-    if (wl_display_flush(display) < 0) return 0;
-    pollfd fds[2] = {{0, POLLIN, 0}, {wl_display_get_fd(display), POLLIN, 0}};
-    if (poll(fds, 2, -1) < 0) continue;
-    if (fds[1].revents != 0 && wl_display_dispatch(display) < 0) return 0;
-    if (fds[0].revents != 0) return 1;
-  }
-}
-
 // One command sent; 0 when it is not one.
 static int Send(const char* line) {
   char name[32];
@@ -64,8 +52,6 @@ static int Send(const char* line) {
   }
   if (sscanf(line, "by %lf %lf", &x, &y) == 2) {
     org_kde_kwin_fake_input_pointer_motion(fake_input, wl_fixed_from_double(x), wl_fixed_from_double(y));
-  } else if (sscanf(line, "to %lf %lf", &x, &y) == 2) {
-    org_kde_kwin_fake_input_pointer_motion_absolute(fake_input, wl_fixed_from_double(x), wl_fixed_from_double(y));
   } else if (sscanf(line, "touch %lf %lf", &x, &y) == 2) {
     org_kde_kwin_fake_input_touch_down(fake_input, 0, wl_fixed_from_double(x), wl_fixed_from_double(y));
     org_kde_kwin_fake_input_touch_frame(fake_input);
@@ -97,24 +83,7 @@ int main() {
   }
   org_kde_kwin_fake_input_authenticate(fake_input, "Mirvane's tests", "input for the tests");
   wl_display_roundtrip(display);
-  printf("ready\n");
-  fflush(stdout);
-  // Read a byte at a time, so no command waits in a buffer while poll sees none.
-  setvbuf(stdin, nullptr, _IONBF, 0);
-  char line[256];
-  while (WaitForLine(display) && fgets(line, sizeof line, stdin) != nullptr) {
-    if (!Send(line)) {
-      printf("error unknown command %s", line);
-      fflush(stdout);
-      continue;
-    }
-    if (wl_display_roundtrip(display) < 0) {
-      fprintf(stderr, "fake_input: lost the compositor\n");
-      return 1;
-    }
-    printf("done\n");
-    fflush(stdout);
-  }
+  if (!RunCommands("fake_input", display, Send)) return 1;
   org_kde_kwin_fake_input_destroy(fake_input);
   wl_display_roundtrip(display);
   wl_display_disconnect(display);

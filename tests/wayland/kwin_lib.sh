@@ -12,7 +12,10 @@
 # - the seat has a pointer only while a fake input client is connected: fake_input stays for
 #   the whole case;
 # - kscreen-doctor talks to KWin in process (KSCREEN_BACKEND_INPROCESS=1) over Wayland
-#   (QT_QPA_PLATFORM=wayland).
+#   (QT_QPA_PLATFORM=wayland). Virtual outputs take no DPMS: `kscreen-doctor --dpms off`
+#   never returns and they go on showing frames, so no case here can switch one off;
+# - where a client hides the pointer, the screen (and its screenshots) shows a small copy of
+#   the frame at the pointer's place instead of nothing.
 declare -F wl_begin >/dev/null || source "$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/wl_lib.sh"
 WL_KWIN_SHOT=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/kwin_shot.py
 
@@ -41,6 +44,7 @@ wl_start_kwin() {
   lt_tool fake_input '^ready' "${LT_AS[@]}" env "${WL_ENV[@]}" "$MIRVANE_WL_TOOLS/fake_input"
   KWIN_INPUT_IN=$TOOL_IN
   KWIN_INPUT_OUT=$TOOL_OUT
+  KWIN_INPUT_PID=$TOOL_PID
   WL_OUTPUT=Virtual-0
   WL_SHOOTER=wl_kwin_shot
   e2e_log "KWin (pid $WL_COMPOSITOR) on $WL_SOCKET: $(wl_kwin_outputs)"
@@ -50,6 +54,17 @@ wl_start_kwin() {
 wl_kwin_input() {
   wl_ask "$KWIN_INPUT_IN" "$KWIN_INPUT_OUT" "$@" || return 1
   e2e_log "input: $*"
+}
+
+# wl_kwin_input_end: fake_input disconnected, and with it the seat's pointer, which a
+# client then no longer sees.
+wl_kwin_input_end() {
+  exec {KWIN_INPUT_IN}>&-
+  wl_until 5000 wl_kwin_no_pointer || e2e_die "the seat kept its pointer once fake_input went"
+}
+wl_kwin_no_pointer() {
+  ! lt_alive "$KWIN_INPUT_PID" && wl_as weston-info 2>/dev/null | grep -q 'capabilities:' &&
+    ! wl_as weston-info 2>/dev/null | grep 'capabilities:' | grep -q pointer
 }
 
 # wl_kscreen ARGS...: kscreen-doctor against the case's KWin, its answer in the log.

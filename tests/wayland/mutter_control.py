@@ -18,7 +18,6 @@
 #   reset_idle            the idle time made zero, as input would
 # Stays until its input ends; mutter ends the input devices with the session, so it must
 # live as long as the case uses them. Run it with Debian's /usr/bin/python3, which has gi.
-import os
 import sys
 import time
 
@@ -204,21 +203,30 @@ def touch(x, y):
     notify("NotifyTouchUp", "u", 0)
 
 
+def click():
+    notify("NotifyPointerButton", "ib", BTN_LEFT, True)
+    notify("NotifyPointerButton", "ib", BTN_LEFT, False)
+
+
 IDLE = ("org.gnome.Mutter.IdleMonitor", "/org/gnome/Mutter/IdleMonitor/Core", "org.gnome.Mutter.IdleMonitor")
 
+
+def reset_idle():
+    call(*IDLE, "ResetIdletime")
+
+
 COMMANDS = {
-    "outputs": lambda: outputs(),
+    "outputs": outputs,
     "node": node,
     "add": add,
     "remove": remove,
     "scale": lambda connector, scale: set_scale(connector, float(scale)),
     "key": key,
     "by": lambda dx, dy: notify("NotifyPointerMotionRelative", "dd", float(dx), float(dy)),
-    "click": lambda: (notify("NotifyPointerButton", "ib", BTN_LEFT, True),
-                      notify("NotifyPointerButton", "ib", BTN_LEFT, False)) and None,
+    "click": click,
     "touch": touch,
     "idle": lambda: str(call(*IDLE, "GetIdletime", None, "(t)")[0]),
-    "reset_idle": lambda: call(*IDLE, "ResetIdletime") and None,
+    "reset_idle": reset_idle,
 }
 
 

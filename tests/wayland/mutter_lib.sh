@@ -7,10 +7,13 @@
 # - `mutter --headless --wayland --no-x11 --virtual-monitor WxH`, in a session bus of its
 #   own; MUTTER_DEBUG_RESET_IDLETIME=1 lets the tests reset its idle time;
 # - screens are read through ScreenCast, one PipeWire stream a monitor, and one frame taken
-#   with gst-launch-1.0 (pipewire and wireplumber running in the same runtime folder);
+#   with gst-launch-1.0 (pipewire and wireplumber running in the same runtime folder, PipeWire's
+#   socket there before mutter starts, or mutter casts nothing);
 # - input comes through RemoteDesktop, whose devices join the seat on their first event,
 #   which is lost: throw-away events go first, until a client sees the seat's keyboard,
 #   pointer and touch;
+# - a window mapped under a pointer that has not moved gets the pointer (wl_pointer.enter)
+#   only on the pointer's next event, which goes to nobody: a click then is lost;
 # - scale 2 needs a monitor of 2560x1440 (mutter refuses it for 1280x720);
 # - virtual monitors added with ScreenCast's RecordVirtual take their size from the stream's
 #   reader, which stays while the monitor does.
@@ -30,6 +33,8 @@ wl_start_mutter() {
     "${LT_AS[@]}" env "${WL_ENV[@]}" timeout "$LT_X_LIMIT" "$part" </dev/null >>"$E2E_OUT/$part.log" 2>&1 &
     LT_X_PIDS+=("$!")
   done
+  # mutter looks for PipeWire once, as it starts.
+  wl_until 10000 test -S "$E2E_WORK/runtime/pipewire-0" || e2e_die "PipeWire did not start (see $E2E_OUT/pipewire.log)"
   "${LT_AS[@]}" env "${WL_ENV[@]}" MUTTER_DEBUG_RESET_IDLETIME=1 timeout "$LT_X_LIMIT" \
     mutter --headless --wayland --no-x11 --wayland-display=wayland-mirvane --virtual-monitor "$size" \
     </dev/null >>"$E2E_OUT/mutter.log" 2>&1 &
@@ -76,7 +81,8 @@ wl_mutter_shot() {
   rm -f "$png" "$file"
   if wl_ask "$MUTTER_IN" "$MUTTER_OUT" node "$2" >>"$E2E_OUT/gst.log"; then
     wl_as timeout 10 gst-launch-1.0 -q pipewiresrc path="$ANSWER" num-buffers=3 ! videoconvert ! \
-      pngenc snapshot=true ! filesink location="$png" >>"$E2E_OUT/gst.log" 2>&1
+      pngenc snapshot=true ! filesink location="$png" >>"$E2E_OUT/gst.log" 2>&1 ||
+      echo "gst-launch-1.0 for node $ANSWER: exit $?" >>"$E2E_OUT/gst.log"
     [ -s "$png" ] && convert "$png" -alpha off "$file" 2>>"$E2E_OUT/gst.log"
   fi
   echo "$file"

@@ -8,12 +8,12 @@
 // Ends at the end of its input, or when the compositor goes. Exit 1 when the compositor
 // offers no virtual pointer or goes.
 #include <linux/input-event-codes.h>
-#include <poll.h>
 #include <stdio.h>
 #include <string.h>
 #include <time.h>
 #include <wayland-client.h>
 
+#include "command_loop.h"
 #include "wlr-virtual-pointer-unstable-v1-client-protocol.h"
 
 static wl_seat* seat = nullptr;
@@ -38,15 +38,28 @@ static uint32_t NowMs() {
   return static_cast<uint32_t>(now.tv_sec * 1000 + now.tv_nsec / 1000000);
 }
 
-// Waits for a command, following the compositor meanwhile; 0 when it has gone.
-static int WaitForLine(wl_display* display) {
-  for (;;) {
-    if (wl_display_flush(display) < 0) return 0;
-    pollfd fds[2] = {{0, POLLIN, 0}, {wl_display_get_fd(display), POLLIN, 0}};
-    if (poll(fds, 2, -1) < 0) continue;
-    if (fds[1].revents != 0 && wl_display_dispatch(display) < 0) return 0;
-    if (fds[0].revents != 0) return 1;
+static zwlr_virtual_pointer_v1* pointer = nullptr;
+
+// One command sent; 0 when it is not one.
+static int Send(const char* line) {
+  int x, y, width, height;
+  double dx, dy;
+  if (sscanf(line, "to %d %d %d %d", &x, &y, &width, &height) == 4) {
+    zwlr_virtual_pointer_v1_motion_absolute(pointer, NowMs(), static_cast<uint32_t>(x), static_cast<uint32_t>(y),
+                                            static_cast<uint32_t>(width), static_cast<uint32_t>(height));
+  } else if (sscanf(line, "by %lf %lf", &dx, &dy) == 2) {
+    zwlr_virtual_pointer_v1_motion(pointer, NowMs(), wl_fixed_from_double(dx), wl_fixed_from_double(dy));
+  } else if (!strncmp(line, "scroll", 6)) {
+    zwlr_virtual_pointer_v1_axis(pointer, NowMs(), WL_POINTER_AXIS_VERTICAL_SCROLL, wl_fixed_from_int(10));
+  } else if (!strncmp(line, "click", 5)) {
+    zwlr_virtual_pointer_v1_button(pointer, NowMs(), BTN_LEFT, WL_POINTER_BUTTON_STATE_PRESSED);
+    zwlr_virtual_pointer_v1_frame(pointer);
+    zwlr_virtual_pointer_v1_button(pointer, NowMs(), BTN_LEFT, WL_POINTER_BUTTON_STATE_RELEASED);
+  } else {
+    return 0;
   }
+  zwlr_virtual_pointer_v1_frame(pointer);
+  return 1;
 }
 
 int main() {
@@ -62,39 +75,9 @@ int main() {
     fprintf(stderr, "virtual_pointer: the compositor offers no seat or no virtual pointer\n");
     return 1;
   }
-  zwlr_virtual_pointer_v1* pointer = zwlr_virtual_pointer_manager_v1_create_virtual_pointer(manager, seat);
+  pointer = zwlr_virtual_pointer_manager_v1_create_virtual_pointer(manager, seat);
   wl_display_roundtrip(display);
-  printf("ready\n");
-  fflush(stdout);
-  // Read a byte at a time, so no command waits in a buffer while poll sees none.
-  setvbuf(stdin, nullptr, _IONBF, 0);
-  char line[256];
-  while (WaitForLine(display) && fgets(line, sizeof line, stdin) != nullptr) {
-    int x, y, width, height;
-    double dx, dy;
-    if (sscanf(line, "to %d %d %d %d", &x, &y, &width, &height) == 4) {
-      zwlr_virtual_pointer_v1_motion_absolute(pointer, NowMs(), static_cast<uint32_t>(x), static_cast<uint32_t>(y),
-                                              static_cast<uint32_t>(width), static_cast<uint32_t>(height));
-    } else if (sscanf(line, "by %lf %lf", &dx, &dy) == 2) {
-      zwlr_virtual_pointer_v1_motion(pointer, NowMs(), wl_fixed_from_double(dx), wl_fixed_from_double(dy));
-    } else if (!strncmp(line, "scroll", 6)) {
-      zwlr_virtual_pointer_v1_axis(pointer, NowMs(), WL_POINTER_AXIS_VERTICAL_SCROLL, wl_fixed_from_int(10));
-    } else if (!strncmp(line, "click", 5)) {
-      zwlr_virtual_pointer_v1_button(pointer, NowMs(), BTN_LEFT, WL_POINTER_BUTTON_STATE_PRESSED);
-      zwlr_virtual_pointer_v1_frame(pointer);
-      zwlr_virtual_pointer_v1_button(pointer, NowMs(), BTN_LEFT, WL_POINTER_BUTTON_STATE_RELEASED);
-    } else {
-      fprintf(stderr, "virtual_pointer: unknown command %s", line);
-      continue;
-    }
-    zwlr_virtual_pointer_v1_frame(pointer);
-    if (wl_display_roundtrip(display) < 0) {
-      fprintf(stderr, "virtual_pointer: lost the compositor\n");
-      return 1;
-    }
-    printf("done\n");
-    fflush(stdout);
-  }
+  if (!RunCommands("virtual_pointer", display, Send)) return 1;
   zwlr_virtual_pointer_v1_destroy(pointer);
   wl_display_roundtrip(display);
   wl_display_disconnect(display);

@@ -1,8 +1,9 @@
 # Sourced by every case of the Wayland program: runs the real mirvane-wayland under a
 # headless compositor of the case's own (sway, or weston for the cases that need a compositor
 # without the layer shell), reads back what it drew with grim, and drives it with wtype
-# (keys), virtual_pointer (the pointer) and swaymsg (outputs). The program, the checks and
-# the plain pictures are the Linux program's cases' (linux_lib.sh).
+# (keys), virtual_pointer (the pointer) and swaymsg (outputs); mutter_lib.sh and kwin_lib.sh
+# add GNOME's and KDE's compositors, each with a session bus of its own. The program, the
+# checks and the plain pictures are the Linux program's cases' (linux_lib.sh).
 #
 #   MIRVANE_PROGRAM      the program under test (default build/linux/mirvane-wayland)
 #   MIRVANE_RUNNER       words put in front of it, as the sanitizer runs do (default none)
@@ -78,6 +79,34 @@ wl_start_bus() {
   wl_set_environment
 }
 
+# wl_end_compositor: ends what the case started so far by pid (the program's runs, which
+# the case has ended itself, the helpers, the compositor with its bus and the rest) and
+# empties the runtime and home folders, so that the case can start another compositor that
+# remembers nothing of this one.
+wl_end_compositor() {
+  local pid
+  for pid in "${LT_PIDS[@]}"; do
+    lt_alive "$pid" && { e2e_log "pid $pid still running; killed"; kill -KILL "$pid"; }
+  done
+  for pid in "${LT_WINDOW_PIDS[@]}"; do kill -TERM "$pid" 2>/dev/null; done
+  for pid in "${LT_PIDS[@]}" "${LT_WINDOW_PIDS[@]}"; do wait "$pid" 2>/dev/null; done
+  for pid in "${LT_X_PIDS[@]}"; do kill -TERM "$pid" 2>/dev/null; done
+  # mutter, once it has applied a monitor configuration, takes the first SIGTERM but does
+  # not finish quitting; the second, with its handler gone, ends it.
+  wl_until 5000 wl_none_alive "${LT_X_PIDS[@]}" ||
+    { e2e_log "the compositor is still running 5 s after SIGTERM; sent another"; kill -TERM "$WL_COMPOSITOR"; }
+  for pid in "${LT_X_PIDS[@]}"; do wait "$pid" 2>/dev/null; done
+  LT_PIDS=() LT_WINDOW_PIDS=() LT_X_PIDS=()
+  rm -rf "${E2E_WORK:?}"/runtime/* "$E2E_WORK"/runtime/.[!.]* "$E2E_WORK"/home/* "$E2E_WORK"/home/.[!.]*
+  WL_SOCKET="" WL_SWAYSOCK="" WL_BUS=""
+}
+
+wl_none_alive() {
+  local pid
+  for pid in "$@"; do lt_alive "$pid" && return 1; done
+  return 0
+}
+
 # wl_ask IN OUT COMMAND...: one command to a helper started by lt_tool (IN its descriptor, OUT
 # its answers' file) that answers each with a line "done[ ANSWER]" or "error WHY"; waits 20 s
 # at most for it. Sets ANSWER to what followed "done"; fails on an error or no answer.
@@ -99,6 +128,10 @@ wl_ask() {
   e2e_log "'$*': $line"
   return 1
 }
+
+# wl_stays MS: the program still runs MS milliseconds on.
+wl_stays() { ! wl_until "$1" wl_program_ended; }
+wl_program_ended() { ! lt_alive "$PROGRAM_PID"; }
 
 # wl_output_globals: how many wl_output globals a client connecting now sees.
 wl_output_globals() { wl_as weston-info 2>/dev/null | grep -c "interface: 'wl_output'"; }
