@@ -44,18 +44,24 @@ static void OnScale(void* data, wl_output*, int32_t scale) {
   static_cast<WlOutput*>(data)->scale = scale > 0 ? scale : 1;
 }
 
-static void OnOutputDone(void* data, wl_output*) { RescaleWindowsOn(static_cast<WlOutput*>(data)); }
+static void OnOutputDone(void* data, wl_output*) {
+  RescaleWindowsOn(static_cast<WlOutput*>(data));
+  ForgetPointerPlace();
+}
 
 static const wl_output_listener kOutputListener = {OnGeometry, OnMode, OnOutputDone, OnScale, nullptr, nullptr};
 
+// KWin moves the pointer to its place in the new layout before the output's done.
 static void OnLogicalPosition(void* data, zxdg_output_v1*, int32_t x, int32_t y) {
   WlOutput* output = static_cast<WlOutput*>(data);
+  if (x != output->x || y != output->y) ForgetPointerPlace();
   output->x = x;
   output->y = y;
 }
 
 static void OnLogicalSize(void* data, zxdg_output_v1*, int32_t width, int32_t height) {
   WlOutput* output = static_cast<WlOutput*>(data);
+  if (width != output->logicalWidth || height != output->logicalHeight) ForgetPointerPlace();
   output->logicalWidth = width;
   output->logicalHeight = height;
 }

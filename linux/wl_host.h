@@ -123,6 +123,9 @@ void MakeOwnWindow();
 void ApplyConfigures();
 // The windows that may be drawn at another scale once `output` says its new one, or goes.
 void RescaleWindowsOn(WlOutput* output);
+
+// wl_input.cpp: the layout changed under the pointer; where it is next seen, it rests.
+void ForgetPointerPlace();
 void DestroyWindow(WlWindow* window);
 // The window whose surface this is, or null.
 WlWindow* WindowOfSurface(wl_surface* surface);

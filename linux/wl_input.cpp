@@ -29,6 +29,10 @@ static void PointerAt(wl_fixed_t surfaceX, wl_fixed_t surfaceY) {
   if (dx > kPointerSlack || dx < -kPointerSlack || dy > kPointerSlack || dy < -kPointerSlack) wl.quit = 1;
 }
 
+// A scale or layout change moves the pointer's place on the layout with no move of the
+// user's: the place it is next seen at is where it rests.
+void ForgetPointerPlace() { wl.pointerSeen = 0; }
+
 static void OnPointerEnter(void*, wl_pointer* pointer, uint32_t serial, wl_surface* surface, wl_fixed_t x,
                            wl_fixed_t y) {
   WlWindow* window = WindowOfSurface(surface);

@@ -61,10 +61,8 @@ pointer_at() {
 # Where the pointer rests, in logical pixels: a scale change leaves 0,0 at 0,0 (but KWin
 # shows a small copy of the frame at a hidden pointer, over the corner the checks read, so
 # there the seat has no pointer), and moves any other place to where the new scale puts the
-# same pixel. The program takes that for the pointer moved and ends today: the rows
-# with the pointer in the middle, commented out, show it (KWin's pointer goes from 639,359 to
-# 479,269 seen from the surface, mutter's likewise). Put them back once a scale change is no
-# move.
+# same pixel (KWin's pointer goes from 639,359 to 479,269 seen from the surface, mutter's
+# likewise): no move of the user's, so the saver stays.
 #  compositor  pixels     scale  shown      then  shown      pointer
 while read -r compositor pixels scale shown then shown_then pointer <&3; do
   [[ $compositor == \#* ]] && continue
@@ -94,6 +92,6 @@ done 3<<'TABLE'
 mutter      2560x1440  2      1280x720   1     2560x1440  0,0
 KWin        2560x1440  2      1280x720   -     -          640,360
 KWin        1920x1080  1.5    1280x720   2     960x540    none
-#mutter     2560x1440  2      1280x720   1     2560x1440  640,360
-#KWin       1920x1080  1.5    1280x720   2     960x540    640,360
+mutter      2560x1440  2      1280x720   1     2560x1440  640,360
+KWin        1920x1080  1.5    1280x720   2     960x540    640,360
 TABLE
