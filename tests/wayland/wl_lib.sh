@@ -67,6 +67,9 @@ wl_set_environment() {
 # compositor and what talks to it; sets WL_BUS, its address, which WL_ENV then carries.
 wl_start_bus() {
   local file=$E2E_WORK/bus.address
+  # An earlier compositor's bus left its address here; read before the new bus writes its
+  # own, it names a bus that is gone.
+  rm -f "$file"
   "${LT_AS[@]}" env -i PATH="$WL_PATH" HOME="$E2E_WORK/home" XDG_RUNTIME_DIR="$E2E_WORK/runtime" \
     timeout "$LT_X_LIMIT" dbus-daemon --session --nofork --nopidfile --print-address=9 \
     9>"$file" </dev/null >>"$E2E_OUT/dbus.log" 2>&1 &
