@@ -18,6 +18,7 @@
 #   reset_idle            the idle time made zero, as input would
 # Stays until its input ends; mutter ends the input devices with the session, so it must
 # live as long as the case uses them. Run it with Debian's /usr/bin/python3, which has gi.
+import signal
 import sys
 import time
 
@@ -247,4 +248,11 @@ def main():
         wait_for(lambda: None, 0)
 
 
-main()
+# Ended by SIGTERM, it still ends the readers of the virtual monitors it made, which would
+# otherwise outlive the case, waiting on a PipeWire that is gone.
+signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
+try:
+    main()
+finally:
+    for _session, consumer in virtuals.values():
+        consumer.force_exit()
