@@ -196,7 +196,7 @@ static void LoseConnection() {
 // Whether some window can be shown a frame: the compositor has called back for its last.
 static int WindowReady() {
   for (WlWindow* window = NextWindow(nullptr); window != nullptr; window = NextWindow(window)) {
-    if (window->eglSurface != EGL_NO_SURFACE && !window->closed && window->frameCallback == nullptr) return 1;
+    if (Drawable(window) && window->frameCallback == nullptr) return 1;
   }
   return 0;
 }

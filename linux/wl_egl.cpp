@@ -75,9 +75,7 @@ int MakeEglSurface(WlWindow* window) {
 // Another window the context can draw into, so that the one going is current no more.
 static void MakeOtherWindowCurrent(WlWindow* going) {
   for (WlWindow* window = NextWindow(nullptr); window != nullptr; window = NextWindow(window)) {
-    if (window != going && window->eglSurface != EGL_NO_SURFACE && !window->closed && MakeWindowCurrent(window)) {
-      return;
-    }
+    if (window != going && Drawable(window) && MakeWindowCurrent(window)) return;
   }
   MakeWindowCurrent(nullptr);
 }

@@ -44,7 +44,7 @@ void PresentFrame() {
 
 // A window takes the next frame once it holds none: the one it held was shown or given up.
 static int TakesFrame(const WlWindow* window) {
-  return window->eglSurface != EGL_NO_SURFACE && !window->closed && window->heldFrame == 0;
+  return Drawable(window) && window->heldFrame == 0;
 }
 
 // The frame is advanced once, drawn by the tick into the first window that takes it, then
@@ -75,10 +75,7 @@ static const wl_callback_listener kFrameListener = {OnFrameDone};
 // window takes the next.
 void ShowFrame() {
   for (WlWindow* window = NextWindow(nullptr); window != nullptr; window = NextWindow(window)) {
-    if (window->eglSurface == EGL_NO_SURFACE || window->closed || window->frameCallback != nullptr ||
-        window->heldFrame == 0) {
-      continue;
-    }
+    if (!Drawable(window) || window->frameCallback != nullptr || window->heldFrame == 0) continue;
     int newest = window->heldFrame == wl.frameNumber;
     window->heldFrame = 0;
     if (!newest || !MakeWindowCurrent(window)) continue;

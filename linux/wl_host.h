@@ -131,6 +131,8 @@ void DestroyWindow(WlWindow* window);
 WlWindow* WindowOfSurface(wl_surface* surface);
 // The window in use after `window` (null: the first), or null after the last.
 WlWindow* NextWindow(WlWindow* window);
+// Whether the context can draw into it: it has its EGL surface and is not being closed.
+int Drawable(const WlWindow* window);
 
 // wl_egl.cpp: the EGL display, config and context; each window's EGL surface.
 int MakeEglContext(char* error, size_t errorSize);

@@ -304,6 +304,8 @@ WlWindow* WindowOfSurface(wl_surface* surface) {
   return nullptr;
 }
 
+int Drawable(const WlWindow* window) { return window->eglSurface != EGL_NO_SURFACE && !window->closed; }
+
 // Our own window first, then the outputs' in the order of their places.
 WlWindow* NextWindow(WlWindow* window) {
   int i = 0;
