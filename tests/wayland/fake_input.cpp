@@ -14,6 +14,7 @@
 #include <wayland-client.h>
 
 #include "command_loop.h"
+#include "tool_connect.h"
 #include "fake-input-client-protocol.h"
 
 static org_kde_kwin_fake_input* fake_input = nullptr;
@@ -25,9 +26,6 @@ static void OnGlobal(void*, wl_registry* registry, uint32_t name, const char* in
   }
 }
 
-static void OnGlobalRemove(void*, wl_registry*, uint32_t) {}
-
-static const wl_registry_listener kRegistryListener = {OnGlobal, OnGlobalRemove};
 
 struct NamedKey {
   const char* name;
@@ -69,14 +67,8 @@ static int Send(const char* line) {
 }
 
 int main() {
-  wl_display* display = wl_display_connect(nullptr);
-  if (display == nullptr) {
-    fprintf(stderr, "fake_input: no Wayland compositor\n");
-    return 1;
-  }
-  wl_registry* registry = wl_display_get_registry(display);
-  wl_registry_add_listener(registry, &kRegistryListener, nullptr);
-  wl_display_roundtrip(display);
+  wl_display* display = ConnectToGlobals("fake_input", OnGlobal);
+  if (display == nullptr) return 1;
   if (fake_input == nullptr) {
     fprintf(stderr, "fake_input: no org_kde_kwin_fake_input version 4 (is KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 set?)\n");
     return 1;

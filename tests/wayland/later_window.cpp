@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <wayland-client.h>
 
+#include "tool_connect.h"
 #include "xdg-shell-client-protocol.h"
 
 static const int kWidth = 320;
@@ -69,8 +70,6 @@ static void OnGlobal(void*, wl_registry* registry, uint32_t name, const char* in
     wl_seat_add_listener(seat, &kSeatListener, nullptr);
   }
 }
-static void OnGlobalRemove(void*, wl_registry*, uint32_t) {}
-static const wl_registry_listener kRegistryListener = {OnGlobal, OnGlobalRemove};
 
 static void OnSurfaceConfigure(void*, xdg_surface* xdg, uint32_t serial) {
   xdg_surface_ack_configure(xdg, serial);
@@ -116,14 +115,8 @@ static wl_buffer* GreyBuffer() {
 }
 
 int main() {
-  wl_display* display = wl_display_connect(nullptr);
-  if (display == nullptr) {
-    fprintf(stderr, "later_window: no Wayland compositor\n");
-    return 1;
-  }
-  wl_registry* registry = wl_display_get_registry(display);
-  wl_registry_add_listener(registry, &kRegistryListener, nullptr);
-  wl_display_roundtrip(display);
+  wl_display* display = ConnectToGlobals("later_window", OnGlobal);
+  if (display == nullptr) return 1;
   if (compositor == nullptr || shm == nullptr || wm_base == nullptr || (buffer = GreyBuffer()) == nullptr) {
     fprintf(stderr, "later_window: no compositor, shared memory or xdg shell\n");
     return 1;

@@ -14,6 +14,7 @@
 #include <wayland-client.h>
 
 #include "command_loop.h"
+#include "tool_connect.h"
 #include "wlr-virtual-pointer-unstable-v1-client-protocol.h"
 
 static wl_seat* seat = nullptr;
@@ -28,9 +29,6 @@ static void OnGlobal(void*, wl_registry* registry, uint32_t name, const char* in
   }
 }
 
-static void OnGlobalRemove(void*, wl_registry*, uint32_t) {}
-
-static const wl_registry_listener kRegistryListener = {OnGlobal, OnGlobalRemove};
 
 static uint32_t NowMs() {
   timespec now;
@@ -63,14 +61,8 @@ static int Send(const char* line) {
 }
 
 int main() {
-  wl_display* display = wl_display_connect(nullptr);
-  if (display == nullptr) {
-    fprintf(stderr, "virtual_pointer: no Wayland compositor\n");
-    return 1;
-  }
-  wl_registry* registry = wl_display_get_registry(display);
-  wl_registry_add_listener(registry, &kRegistryListener, nullptr);
-  wl_display_roundtrip(display);
+  wl_display* display = ConnectToGlobals("virtual_pointer", OnGlobal);
+  if (display == nullptr) return 1;
   if (seat == nullptr || manager == nullptr) {
     fprintf(stderr, "virtual_pointer: the compositor offers no seat or no virtual pointer\n");
     return 1;
